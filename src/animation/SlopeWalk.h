@@ -1,0 +1,53 @@
+#pragma once
+// The derivative animation's drawing: a cursor walks along the x axis in advances of 0.1; where it
+// comes to rest it shows the slope triangle of F, slides the rise down onto the axis and adds a
+// piece to the red trace of f.
+
+#include "AnimationCursor.h"
+
+#include <functional>
+
+class TMyImage;
+
+// The part of the world plane in view, world units.
+struct TViewBand {
+    double ViewLeft, ViewRight, ViewBottom, ViewTop;
+};
+
+enum class TStepEnd {
+    Rested,      // the cursor stands inside the view; its marks are on the picture
+    ReachedRight // the cursor reached the right edge; no marks were drawn
+};
+
+// Milliseconds to hold one slide frame; Delay unless replaced.
+using TFrameWait = std::function<void(int)>;
+
+class TSlopeWalk {
+public:
+    explicit TSlopeWalk(TMyImage &graph);
+
+    void SetFrameWait(TFrameWait wait) { Wait_ = std::move(wait); }
+
+    // Advances at least once, and on while F or f is outside the band |y| < ViewTop + 1, drawing
+    // the walked axis and F thick; where it rests: the cursor line, the slope triangle, the slide,
+    // the rise on the axis and the piece of the trace. On an error the pen is left in copy mode.
+    TStepEnd Step(TAnimationCursor &c, const TViewBand &view);
+    // Removes the marks of the last step, if no full redraw has removed them already, and makes the
+    // cursor the previous point, its slope taken afresh from f.
+    void EraseMarks(TAnimationCursor &c);
+    // A full redraw painted over the picture: the marks are gone.
+    void PictureRepainted() { MarksShown_ = false; }
+    bool MarksShown() const { return MarksShown_; }
+
+private:
+    void CheckMarks(const TAnimationCursor &c, double viewBottom, double viewTop) const;
+    void DrawMarks(const TAnimationCursor &c, double viewBottom, double viewTop);
+    void PlaySlide(TAnimationCursor &c);
+
+    TMyImage &Graph_;
+    TFrameWait Wait_;
+    bool MarksShown_ = false;
+    // Where the shown cursor line was drawn: a view change that failed before its redraw must not
+    // leave it behind.
+    double MarksBottom_ = 0, MarksTop_ = 0;
+};

@@ -1,0 +1,41 @@
+#include "Startup.h"
+
+#include "VelkariU.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+// While the application connects to the display, a failure is said in one line instead of the
+// toolkit's warnings and its abort.
+void QuietUntilConnected(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtFatalMsg)
+        return;
+    const QByteArray display = qgetenv("DISPLAY");
+    std::fprintf(stderr, "velkari: no display can be reached%s%s; start it from a graphical session.\n",
+                 display.isEmpty() ? " (DISPLAY is not set)" : " at DISPLAY=", display.constData());
+    Q_UNUSED(message);
+    _exit(1);
+}
+
+} // namespace
+
+int RunProgram(int argc, char *argv[])
+{
+    const QtMessageHandler previous = qInstallMessageHandler(QuietUntilConnected);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    QApplication::setApplicationName(QStringLiteral("Velkari"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velkari.png")));
+    InstallFontSubstitutions();
+
+    TFormMain form;
+    form.Start();
+    return QApplication::exec();
+}

@@ -1,0 +1,176 @@
+#include "MyImageU.h"
+
+#include "CheckedMath.h"
+#include "RuntimeErrors.h"
+
+#include <cmath>
+
+TMyImage2::TMyImage2(TPanel *owner)
+    : TImageControl(owner)
+{
+    owner->Layout().Add(this, alClient);
+    owner->Realign();
+    SetOrigin(width() / 2, height() / 2);
+    SetScale(60);
+    Canvas(); // creates the picture at the aligned size
+    ResetMatrix();
+    show();
+}
+
+void TMyImage2::SetPenColor(TColor color)
+{
+    Canvas().SetPenColor(color);
+}
+
+void TMyImage2::SetPenStyle(TPenStyle style)
+{
+    Canvas().SetPenStyle(style);
+}
+
+void TMyImage2::SetPenMode(TPenMode mode)
+{
+    Canvas().SetPenMode(mode);
+}
+
+void TMyImage2::SetPenWidth(int width)
+{
+    Canvas().SetPenWidth(width);
+}
+
+void TMyImage2::FillBackground(TColor color)
+{
+    TCanvas &canvas = Canvas();
+    const TBrush saved = canvas.Brush();
+    canvas.SetBrushColor(color);
+    canvas.SetBrushStyle(bsSolid);
+    canvas.FillRect(canvas.ClipRect());
+    canvas.SetBrushColor(saved.Color);
+    canvas.SetBrushStyle(saved.Style);
+}
+
+void TMyImage2::ClearWhite()
+{
+    FillBackground(clWhite);
+}
+
+void TMyImage2::SetOrigin(int px, int py)
+{
+    FOriginX = px;
+    FOriginY = py;
+}
+
+void TMyImage2::OffsetOrigin(int dx, int dy)
+{
+    const std::int32_t x = checked::Add(FOriginX, dx);
+    const std::int32_t y = checked::Add(FOriginY, dy);
+    FOriginX = x;
+    FOriginY = y;
+}
+
+void TMyImage2::SetScale(int n)
+{
+    FScale = n;
+}
+
+void TMyImage2::ResetMatrix()
+{
+    FMatrix = TMatrix();
+}
+
+QPoint TMyImage2::WorldToPixel(double x, double y) const
+{
+    const TMatrix &m = FMatrix;
+    const double u = m.m11 * x + m.m12 * y + m.m13;
+    const double v = m.m21 * x + m.m22 * y + m.m23;
+    // Scaled and offset in extended precision, rounded from there without passing through double.
+    const std::int32_t px = checked::RoundToInt32(static_cast<long double>(FOriginX) + static_cast<long double>(FScale) * u);
+    const std::int32_t py = checked::RoundToInt32(static_cast<long double>(FOriginY) - static_cast<long double>(FScale) * v);
+    return {px, py};
+}
+
+QPointF TMyImage2::PixelToWorld(int px, int py) const
+{
+    const TMatrix &m = FMatrix;
+    const std::int32_t dx = checked::Subtract(px, FOriginX);
+    const std::int32_t dy = checked::Subtract(FOriginY, py);
+    const double det = m.m11 * m.m22 - m.m12 * m.m21;
+    const double a = checked::ToDouble(checked::Divide(dx, FScale) - m.m13);
+    const double b = checked::ToDouble(checked::Divide(dy, FScale) - m.m23);
+    const double x = checked::ToDouble(checked::Divide(static_cast<long double>(m.m22) * a - static_cast<long double>(m.m12) * b, det));
+    const double y = checked::ToDouble(checked::Divide(static_cast<long double>(m.m11) * b - static_cast<long double>(m.m21) * a, det));
+    return {x, y};
+}
+
+void TMyImage2::MoveToWorld(double x, double y)
+{
+    const QPoint p = WorldToPixel(x, y);
+    Canvas().MoveTo(p.x(), p.y());
+}
+
+void TMyImage2::LineToWorld(double x, double y)
+{
+    const QPoint p = WorldToPixel(x, y);
+    Canvas().LineTo(p.x(), p.y());
+}
+
+void TMyImage2::DrawLine(double x1, double y1, double x2, double y2)
+{
+    MoveToWorld(x1, y1);
+    LineToWorld(x2, y2);
+}
+
+void TMyImage2::DrawAxes(double xmin, double xmax, double ymin, double ymax)
+{
+    constexpr double Tick = 0.05; // half a tick, world units
+    if (!(ymin > 0 || ymax < 0)) {
+        DrawLine(xmin, 0, xmax, 0);
+        const std::int64_t i0 = checked::TruncToInt32(xmin);
+        const std::int64_t i1 = checked::TruncToInt32(xmax);
+        for (std::int64_t i = i0; i <= i1; ++i)
+            DrawLine(double(i), -Tick, double(i), Tick);
+    }
+    if (!(xmin > 0 || xmax < 0)) {
+        DrawLine(0, ymin, 0, ymax);
+        const std::int64_t j0 = checked::TruncToInt32(ymin);
+        const std::int64_t j1 = checked::TruncToInt32(ymax);
+        for (std::int64_t j = j0; j <= j1; ++j)
+            DrawLine(-Tick, double(j), Tick, double(j));
+    }
+}
+
+void TMyImage2::DrawGrid(double xmin, double xmax, double ymin, double ymax)
+{
+    const std::int64_t i0 = checked::TruncToInt32(xmin);
+    const std::int64_t i1 = checked::TruncToInt32(xmax);
+    for (std::int64_t i = i0; i <= i1; ++i)
+        DrawLine(double(i), ymin, double(i), ymax);
+    const std::int64_t j0 = checked::TruncToInt32(ymin);
+    const std::int64_t j1 = checked::TruncToInt32(ymax);
+    for (std::int64_t j = j0; j <= j1; ++j)
+        DrawLine(xmin, double(j), xmax, double(j));
+}
+
+TMyImage3::TMyImage3(TPanel *owner)
+    : TMyImage2(owner)
+{
+    FViewing = TViewingSetup();
+}
+
+void TMyImage3::PlotSteps(RealFunction fn, std::uint16_t count, double from, double to)
+{
+    const double step = checked::ToDouble(checked::Divide(static_cast<long double>(to) - from, count));
+    double x = from;
+    MoveToWorld(x, fn(x));
+    for (unsigned i = 0; i < count; ++i) {
+        x = x + step;
+        LineToWorld(x, fn(x));
+    }
+}
+
+void TMyImage3::PlotFunction(RealFunction fn, double from, double to)
+{
+    const std::int64_t width = checked::RoundToInt64(std::fabs(static_cast<long double>(to) - from) * Scale());
+    if (width < 0 || width > 65534)
+        throw ERangeError();
+    PlotSteps(fn, static_cast<std::uint16_t>(width + 1), from, to);
+}

@@ -1,0 +1,275 @@
+#include "VelkariU.h"
+
+#include "ErrorGuard.h"
+#include "MyImageU.h"
+#include "ProgramIcon.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace {
+
+const QString PGothic = QStringLiteral("ＭＳ Ｐゴシック");
+const QString Gothic = QStringLiteral("ＭＳ ゴシック");
+const QString Mincho = QStringLiteral("ＭＳ 明朝");
+constexpr QRgb PaleGreen = qRgb(240, 255, 240);
+
+// Sizes are character heights in pixels.
+QFont LayoutFont(const QString &family, int pixels, bool bold)
+{
+    QFont font(family);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+template <class Control>
+Control *Place(Control *control, const char *name, int left, int top, int width, int height)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+QLabel *MakeLabel(QWidget *parent, const char *name, QRect bounds, const QString &caption, const QFont &font,
+                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop)
+{
+    auto *label = Place(new QLabel(caption, parent), name, bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    label->setFont(font);
+    label->setAlignment(alignment);
+    return label;
+}
+
+TEdit *MakeEdit(QWidget *parent, const char *name, int left, int width, const QString &text, const QFont &font, bool readOnly)
+{
+    auto *edit = Place(new TEdit(text, parent), name, left, 12, width, 24);
+    edit->setFont(font);
+    edit->setReadOnly(readOnly);
+    edit->setFocusPolicy(Qt::StrongFocus);
+    return edit;
+}
+
+TButton *MakeButton(QWidget *parent, const char *name, QRect bounds, const QString &caption, bool enabled)
+{
+    auto *button = Place(new TButton(caption, parent), name, bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    button->setEnabled(enabled);
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+TPanel *MakePanel(QWidget *parent, const char *name, QRect bounds)
+{
+    return Place(new TPanel(parent), name, bounds.x(), bounds.y(), bounds.width(), bounds.height());
+}
+
+} // namespace
+
+void InstallFontSubstitutions()
+{
+    QFont::insertSubstitutions(PGothic, {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+    QFont::insertSubstitutions(Gothic, {QStringLiteral("IPAGothic")});
+    QFont::insertSubstitutions(Mincho, {QStringLiteral("IPAMincho")});
+}
+
+TFormMain::TFormMain(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormMain"));
+    setWindowTitle(QStringLiteral("　Velkari"));
+    setWindowIcon(ProgramIcon());
+    setFont(LayoutFont(PGothic, 27, false));
+    resize(893, 427); // the client area the layout was designed in
+    BuildControls();
+    ConnectHandlers();
+    FormCreate();
+}
+
+void TFormMain::BuildControls()
+{
+    PanelImage = MakePanel(this, "PanelImage", {0, 0, 759, 427});
+    PanelMain = MakePanel(this, "PanelMain", {759, 0, 134, 427});
+    FormLayout.Add(PanelImage, alClient);
+    FormLayout.Add(PanelMain, alRight);
+
+    // The formula of F.
+    const QFont panelFont = LayoutFont(Mincho, 21, true);
+    PanelF = MakePanel(PanelImage, "PanelF", {1, 1, 757, 48});
+    PanelF->SetColor(PaleGreen);
+    PanelF->setFont(panelFont);
+    PanelF->SetCaption(QStringLiteral(" 　F(ｘ)＝　   ｘ ＋　　ｘ ＋　　ｘ ＋　　ｘ＋"));
+    LabelFLine = MakeLabel(PanelF, "LabelFLine", {1, 1, 23, 46}, QStringLiteral("■"), LayoutFont(Gothic, 21, true), Qt::AlignCenter);
+    LabelFLine->setStyleSheet(QStringLiteral("color: #0000ff"));
+    PanelF->Layout().Add(LabelFLine, alLeft);
+    LabelFLP = MakeLabel(PanelF, "LabelFLP", {110, 8, 15, 27}, QStringLiteral("("), LayoutFont(Gothic, 27, true));
+    const QFont boxMincho = LayoutFont(Mincho, 16, true);
+    const QFont boxGothic = LayoutFont(Gothic, 16, true);
+    const QFont exponentGothic = LayoutFont(Gothic, 13, true);
+    EditF4 = MakeEdit(PanelF, "EditF4", 130, 44, QStringLiteral("1"), boxMincho, false);
+    LabelFBeki4 = MakeLabel(PanelF, "LabelFBeki4", {198, 8, 8, 13}, QStringLiteral("4"), exponentGothic);
+    EditF3 = MakeEdit(PanelF, "EditF3", 239, 44, QStringLiteral("1"), boxMincho, false);
+    LabelFBeki3 = MakeLabel(PanelF, "LabelFBeki3", {301, 8, 8, 13}, QStringLiteral("3"), exponentGothic);
+    EditF2 = MakeEdit(PanelF, "EditF2", 345, 44, QStringLiteral("-9"), boxMincho, false);
+    LabelFBeki2 = MakeLabel(PanelF, "LabelFBeki2", {406, 9, 8, 13}, QStringLiteral("2"), exponentGothic);
+    EditF1 = MakeEdit(PanelF, "EditF1", 446, 44, QStringLiteral("-9"), boxMincho, false);
+    EditF0 = MakeEdit(PanelF, "EditF0", 537, 44, QStringLiteral("0"), boxGothic, false);
+    LabelFRP = MakeLabel(PanelF, "LabelFRP", {586, 8, 15, 27}, QStringLiteral(")"), LayoutFont(Gothic, 27, true));
+    LabelFX = MakeLabel(PanelF, "LabelFX", {605, 11, 23, 21}, QStringLiteral("×"), panelFont);
+    EditFBai = MakeEdit(PanelF, "EditFBai", 641, 64, QStringLiteral("0.1"), boxGothic, false);
+
+    // The formula of f = F'.
+    PanelG = MakePanel(PanelImage, "PanelG", {1, 49, 757, 48});
+    PanelG->SetColor(PaleGreen);
+    PanelG->setFont(panelFont);
+    PanelG->SetCaption(QStringLiteral(" 　f(ｘ)＝F'(x)＝   　　ｘ ＋　　ｘ ＋　　ｘ＋"));
+    LabelGLine = MakeLabel(PanelG, "LabelGLine", {1, 1, 23, 46}, QStringLiteral("■"), LayoutFont(Gothic, 21, true), Qt::AlignCenter);
+    LabelGLine->setStyleSheet(QStringLiteral("color: #ff0000"));
+    PanelG->Layout().Add(LabelGLine, alLeft);
+    LabelGLP = MakeLabel(PanelG, "LabelGLP", {214, 8, 15, 27}, QStringLiteral("("), LayoutFont(Mincho, 27, true));
+    const QFont exponentMincho = LayoutFont(Mincho, 13, true);
+    EditG3 = MakeEdit(PanelG, "EditG3", 239, 44, QStringLiteral("0"), boxMincho, true);
+    LabelGBeki3 = MakeLabel(PanelG, "LabelGBeki3", {301, 8, 8, 13}, QStringLiteral("3"), exponentMincho);
+    EditG2 = MakeEdit(PanelG, "EditG2", 345, 44, QStringLiteral("0"), boxMincho, true);
+    LabelGBeki2 = MakeLabel(PanelG, "LabelGBeki2", {406, 9, 8, 13}, QStringLiteral("2"), exponentMincho);
+    EditG1 = MakeEdit(PanelG, "EditG1", 446, 44, QStringLiteral("0"), boxMincho, true);
+    EditG0 = MakeEdit(PanelG, "EditG0", 537, 44, QStringLiteral("0"), boxMincho, true);
+    LabelGRP = MakeLabel(PanelG, "LabelGRP", {586, 8, 15, 27}, QStringLiteral(")"), LayoutFont(Mincho, 27, true));
+    LabelGX = MakeLabel(PanelG, "LabelGX", {605, 11, 23, 21}, QStringLiteral("×"), panelFont);
+    EditGBai = MakeEdit(PanelG, "EditGBai", 641, 64, QStringLiteral("0"), boxMincho, true);
+
+    // Zoom and the scroll bars.
+    ScrollBarYoko = Place(new TScrollBar(Qt::Horizontal, PanelImage), "ScrollBarYoko", 1, 409, 757, 17);
+    ScrollBarYoko->setRange(-127, 127);
+    ScrollBarYoko->setSingleStep(1);
+    ScrollBarYoko->setPageStep(5);
+    TrackBarUnit = Place(new QSlider(Qt::Vertical, PanelImage), "TrackBarUnit", 1, 97, 33, 312);
+    TrackBarUnit->setRange(1, 63);
+    TrackBarUnit->setValue(20);
+    TrackBarUnit->setInvertedAppearance(true); // minimum at the top
+    TrackBarUnit->setSingleStep(1);
+    TrackBarUnit->setPageStep(4);
+    TrackBarUnit->setTickPosition(QSlider::TicksLeft);
+    TrackBarUnit->setTickInterval(1);
+    TrackBarUnit->setFocusPolicy(Qt::StrongFocus);
+    TrackBarUnit->setToolTip(QStringLiteral("爪を移動すると拡大・縮小します"));
+    ScrollBarTate = Place(new TScrollBar(Qt::Vertical, PanelImage), "ScrollBarTate", 741, 97, 17, 312);
+    ScrollBarTate->setRange(-127, 127);
+    ScrollBarTate->setSingleStep(1);
+    ScrollBarTate->setPageStep(1);
+    ScrollBarTate->setInvertedAppearance(true); // the larger y at the top: thumb up, view up
+    ScrollBarTate->setInvertedControls(false);
+    PanelImage->Layout().Add(PanelF, alTop);
+    PanelImage->Layout().Add(PanelG, alTop);
+    PanelImage->Layout().Add(ScrollBarYoko, alBottom);
+    PanelImage->Layout().Add(TrackBarUnit, alLeft);
+    PanelImage->Layout().Add(ScrollBarTate, alRight);
+
+    // The button column.
+    PanelMain->setFont(LayoutFont(Gothic, 16, true));
+    ButtonBegin = MakeButton(PanelMain, "ButtonBegin", {24, 72, 89, 33}, QStringLiteral("実　行"), true);
+    ButtonStop = MakeButton(PanelMain, "ButtonStop", {24, 120, 89, 33}, QStringLiteral("停　止"), false);
+    ButtonContinue = MakeButton(PanelMain, "ButtonContinue", {24, 240, 89, 33}, QStringLiteral("続　行"), false);
+    PanelClose = MakePanel(PanelMain, "PanelClose", {1, 376, 132, 50});
+    PanelClose->SetBevel(false);
+    PanelMain->Layout().Add(PanelClose, alBottom);
+    ButtonClose = MakeButton(PanelClose, "ButtonClose", {20, 9, 96, 30}, QStringLiteral("終了"), true);
+    ButtonClose->setFont(LayoutFont(Gothic, 16, true));
+    ButtonClose->setFocusPolicy(Qt::ClickFocus); // not a tab stop
+    PanelClose->Layout().AnchorTopRight(ButtonClose, 132);
+
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(1);
+    Timer->setTimerType(Qt::PreciseTimer);
+
+    QWidget *order[] = {ButtonBegin, ButtonStop, ButtonContinue, ScrollBarYoko, EditF4, EditF3, EditF2, EditF1, EditF0,
+                        EditFBai, ScrollBarTate, TrackBarUnit, EditG3, EditG2, EditG1, EditG0, EditGBai};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    for (QWidget *control : order)
+        control->installEventFilter(this); // key preview
+    ButtonClose->installEventFilter(this);
+}
+
+void TFormMain::Handle(void (TFormMain::*handler)())
+{
+    Guarded(this, [&] { (this->*handler)(); });
+}
+
+void TFormMain::ConnectHandlers()
+{
+    for (TEdit *edit : {EditF4, EditF3, EditF2, EditF1, EditF0, EditFBai})
+        connect(edit, &QLineEdit::textChanged, this, [this] { Handle(&TFormMain::EditF4Change); });
+    for (TEdit *edit : {EditF4, EditF3, EditF2, EditF1, EditF0, EditFBai, EditG3, EditG2, EditG1, EditG0, EditGBai})
+        connect(edit, &TEdit::Exit, this, [this] { Handle(&TFormMain::EditF4Exit); });
+    connect(TrackBarUnit, &QSlider::valueChanged, this, [this] { Handle(&TFormMain::TrackBarUnitChange); });
+    for (TScrollBar *bar : {ScrollBarYoko, ScrollBarTate})
+        connect(bar, &TScrollBar::EndScroll, this, [this] { Handle(&TFormMain::ScrollBarTateScroll); });
+    connect(ButtonBegin, &QPushButton::clicked, this, [this] { Handle(&TFormMain::ButtonBeginClick); });
+    connect(ButtonStop, &QPushButton::clicked, this, [this] { Handle(&TFormMain::ButtonStopClick); });
+    connect(ButtonClose, &QPushButton::clicked, this, [this] { Handle(&TFormMain::ButtonCloseClick); });
+    connect(Timer, &QTimer::timeout, this, [this] { Handle(&TFormMain::TimerTimer); });
+}
+
+void TFormMain::Start()
+{
+    // Restored, the window sits in the middle of the screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect available = screen->availableGeometry();
+        move(available.center() - QPoint(909 / 2, 466 / 2));
+    }
+    ButtonBegin->setFocus();
+    show();
+}
+
+void TFormMain::FormCreate()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFormMain::ButtonCloseClick()
+{
+    close();
+}
+
+void TFormMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    FormLayout.Apply(rect(), width());
+    Handle(&TFormMain::FormResize);
+}
+
+void TFormMain::keyPressEvent(QKeyEvent *event)
+{
+    // No control has the focus: the window's own key handler takes the press.
+    int key = event->key();
+    Guarded(this, [&] { FormKeyDown(key, event->modifiers()); });
+    event->accept();
+}
+
+bool TFormMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        return PreviewKey(static_cast<QKeyEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+// Sees every key press before the focused control. Returns whether the control is kept from it.
+bool TFormMain::PreviewKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+        return false; // dialog navigation comes first
+    const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (arrow && qobject_cast<QPushButton *>(QApplication::focusWidget())) {
+        focusNextPrevChild(key == Qt::Key_Right || key == Qt::Key_Down);
+        return true;
+    }
+    int code = key;
+    Guarded(this, [&] { FormKeyDown(code, event->modifiers()); });
+    // The press itself is handled; what it types still reaches the box.
+    const QString text = event->text();
+    const bool types = !text.isEmpty() && text.front() != QChar(0x7f);
+    return !types;
+}

@@ -1,0 +1,140 @@
+#pragma once
+// The main window: the formula panels, the graph view with its zoom and panning, the button column
+// and the run state of the derivative animation.
+
+#include "AnimationCursor.h"
+#include "Controls.h"
+#include "Panel.h"
+#include "SlopeWalk.h"
+
+#include <QLabel>
+#include <QSlider>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+class TMyImage;
+
+// Maps the Japanese font names the layout uses onto the IPA fonts Debian has.
+void InstallFontSubstitutions();
+
+// The rectangle of the world plane the plot surface shows, in world units, and the surface's
+// centre pixel.
+struct TViewState {
+    double ViewLeft = 0, ViewBottom = 0; // ViewLeft, ViewTop: the pixel (0, 0)
+    double ViewRight = 0, ViewTop = 0;   // ViewRight, ViewBottom: the pixel (Width, Height)
+    double CenterX = 0, CenterY = 0; // world point of the pixel (ImageCenterX, ImageCenterY)
+    int ImageCenterX = 0, ImageCenterY = 0; // pixels
+};
+
+class TFormMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit TFormMain(QWidget *parent = nullptr);
+
+    // Shows the window maximised, centred on the screen when restored, the focus on Run.
+    void Start();
+
+    // What the view shows and where the animation stands, as the last handler left them.
+    const TViewState &View() const { return FView; }
+    const TAnimationCursor &Cursor() const { return FCursor; }
+    // How a slide frame is held; a busy wait of its milliseconds unless replaced.
+    void SetFrameWait(TFrameWait wait);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildControls();
+    void ConnectHandlers();
+    void Handle(void (TFormMain::*handler)());
+    bool PreviewKey(QKeyEvent *event);
+
+    // Layout (FormMain.cpp).
+    void FormCreate();
+    void ButtonCloseClick();
+
+    // Graph view (GraphView.cpp).
+    void UpdateView();
+    void Redraw();
+    void DrawScene();
+    void DrawDerivativeTrace();
+    void ApplyCoefficients();
+    void FormResize();
+    void TrackBarUnitChange();
+    void EditF4Change();
+    void EditF4Exit();
+
+    // Panning (Panning.cpp).
+    void CenterOn(double x, double y);
+    void FormKeyDown(int &key, Qt::KeyboardModifiers shift);
+    void GraphMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void GraphMouseMove(Qt::KeyboardModifiers shift, int x, int y);
+    void GraphMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    void ScrollBarTateScroll();
+
+    // Run state (RunState.cpp).
+    void ButtonBeginClick();
+    void ButtonStopClick();
+    void TimerTimer();
+    void SetRunning(bool running);
+    void AnimationStep();
+    void EraseMarks();
+    void Pause();
+    TViewBand Band() const;
+
+    TAlignLayout FormLayout;
+
+    TPanel *PanelImage = nullptr;
+    TPanel *PanelMain = nullptr;
+    QSlider *TrackBarUnit = nullptr;
+    TPanel *PanelClose = nullptr;
+    TButton *ButtonClose = nullptr;
+    TScrollBar *ScrollBarYoko = nullptr;
+    TScrollBar *ScrollBarTate = nullptr;
+    TPanel *PanelF = nullptr;
+    TEdit *EditF4 = nullptr;
+    TEdit *EditF3 = nullptr;
+    TEdit *EditF2 = nullptr;
+    TEdit *EditF1 = nullptr;
+    TEdit *EditF0 = nullptr;
+    QLabel *LabelFBeki4 = nullptr;
+    QLabel *LabelFBeki3 = nullptr;
+    QLabel *LabelFBeki2 = nullptr;
+    TEdit *EditFBai = nullptr;
+    QLabel *LabelFLP = nullptr;
+    QLabel *LabelFRP = nullptr;
+    QLabel *LabelFX = nullptr;
+    TButton *ButtonBegin = nullptr;
+    TButton *ButtonStop = nullptr;
+    QTimer *Timer = nullptr;
+    TPanel *PanelG = nullptr;
+    QLabel *LabelGBeki3 = nullptr;
+    QLabel *LabelGBeki2 = nullptr;
+    QLabel *LabelGLP = nullptr;
+    QLabel *LabelGRP = nullptr;
+    QLabel *LabelGX = nullptr;
+    TEdit *EditG3 = nullptr;
+    TEdit *EditG2 = nullptr;
+    TEdit *EditG1 = nullptr;
+    TEdit *EditG0 = nullptr;
+    TEdit *EditGBai = nullptr;
+    QLabel *LabelFLine = nullptr;
+    QLabel *LabelGLine = nullptr;
+    TButton *ButtonContinue = nullptr;
+
+    TMyImage *Graph = nullptr;
+    bool Dragging = false;
+    int LastMouseX = 0;
+    int LastMouseY = 0;
+    TViewState FView;
+    // What UpdateView last wrote into the scroll bars, to tell which bar the user moved.
+    int ShownYoko = 0;
+    int ShownTate = 0;
+    TAnimationCursor FCursor;
+    std::unique_ptr<TSlopeWalk> Walk;
+    TFrameWait FrameWait;
+};

@@ -1,0 +1,255 @@
+#include "Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr QRgb White = 0xFFFFFFFF;
+
+TCanvas MakeCanvas(int w = 40, int h = 30)
+{
+    TCanvas canvas;
+    canvas.SetSize(QSize(w, h));
+    return canvas;
+}
+
+std::set<std::pair<int, int>> Painted(const QImage &image, QRgb background = White)
+{
+    std::set<std::pair<int, int>> pixels;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                pixels.insert({x, y});
+    return pixels;
+}
+
+// The pixels a thin solid line is made of, by its defining formula, kept where they fall in `area`.
+std::set<std::pair<int, int>> Reference(QPoint from, QPoint to, QRect area)
+{
+    const long long dx = (long long)to.x() - from.x(), dy = (long long)to.y() - from.y();
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long dMaj = xMajor ? std::llabs(dx) : std::llabs(dy), dMin = xMajor ? std::llabs(dy) : std::llabs(dx);
+    const int sa = (xMajor ? dx : dy) < 0 ? -1 : 1, sb = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    std::set<std::pair<int, int>> pixels;
+    for (long long i = 0; i < dMaj; ++i) {
+        const long long off = (2 * dMin * i + dMaj) / (2 * dMaj);
+        const long long a = (xMajor ? from.x() : from.y()) + sa * i;
+        const long long b = (xMajor ? from.y() : from.x()) + sb * off;
+        const long long x = xMajor ? a : b, y = xMajor ? b : a;
+        if (area.contains(int(x), int(y)) && x == int(x) && y == int(y))
+            pixels.insert({int(x), int(y)});
+    }
+    return pixels;
+}
+
+} // namespace
+
+struct Direction {
+    const char *name;
+    int dx, dy;
+};
+
+class EndPixel : public testing::TestWithParam<Direction> {};
+
+TEST_P(EndPixel, IsLeftOutAndTheStartIsDrawn)
+{
+    TCanvas canvas = MakeCanvas();
+    const QPoint from(20, 15), to(20 + 7 * GetParam().dx, 15 + 5 * GetParam().dy);
+    canvas.MoveTo(from.x(), from.y());
+    canvas.LineTo(to.x(), to.y());
+    const auto painted = Painted(canvas.Picture());
+    EXPECT_TRUE(painted.count({from.x(), from.y()}));
+    EXPECT_FALSE(painted.count({to.x(), to.y()}));
+    EXPECT_EQ(painted, Reference(from, to, canvas.ClipRect()));
+    EXPECT_EQ(canvas.PenPos(), to);
+}
+
+INSTANTIATE_TEST_SUITE_P(EightWays, EndPixel,
+                         testing::Values(Direction{"east", 1, 0}, Direction{"west", -1, 0}, Direction{"south", 0, 1},
+                                         Direction{"north", 0, -1}, Direction{"south_east", 1, 1},
+                                         Direction{"north_west", -1, -1}, Direction{"north_east", 1, -1},
+                                         Direction{"south_west", -1, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Lines, BresenhamStepsOnTheMinorAxis)
+{
+    TCanvas canvas = MakeCanvas();
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(5, 2);
+    const std::set<std::pair<int, int>> expected{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}};
+    EXPECT_EQ(Painted(canvas.Picture()), expected);
+}
+
+TEST(Lines, ZeroLengthDrawsNothing)
+{
+    TCanvas canvas = MakeCanvas();
+    canvas.TakeDirty();
+    for (int width = 1; width <= 3; ++width) {
+        canvas.SetPenWidth(width);
+        canvas.MoveTo(5, 5);
+        canvas.LineTo(5, 5);
+    }
+    EXPECT_TRUE(Painted(canvas.Picture()).empty());
+    EXPECT_TRUE(canvas.TakeDirty().isEmpty());
+}
+
+TEST(Lines, ClippedLinesMatchTheUnclippedOnesInsideThePicture)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> coordinate(-300, 300);
+    for (int n = 0; n < 400; ++n) {
+        TCanvas canvas = MakeCanvas(37, 23);
+        const QPoint from(coordinate(random), coordinate(random)), to(coordinate(random), coordinate(random));
+        canvas.MoveTo(from.x(), from.y());
+        canvas.LineTo(to.x(), to.y());
+        ASSERT_EQ(Painted(canvas.Picture()), Reference(from, to, canvas.ClipRect()))
+            << "from " << from.x() << "," << from.y() << " to " << to.x() << "," << to.y();
+    }
+}
+
+TEST(Lines, AVeryLongLineDrawsExactlyItsVisiblePixels)
+{
+    // Two billion steps long; only the few inside the picture are walked.
+    TCanvas canvas = MakeCanvas(50, 40);
+    const QPoint from(-1000000000, -999999990), to(1000000000, 1000000030);
+    canvas.MoveTo(from.x(), from.y());
+    canvas.LineTo(to.x(), to.y());
+    const auto painted = Painted(canvas.Picture());
+    ASSERT_FALSE(painted.empty());
+    // Step i lands on x = from.x + i; its row follows the line's defining formula.
+    std::set<std::pair<int, int>> expected;
+    const long long dx = 2000000000LL, dy = 2000000020LL; // y is the major axis
+    for (long long y = 0; y < 40; ++y) {
+        const long long i = y - from.y();
+        const long long x = from.x() + (2 * dx * i + dy) / (2 * dy);
+        if (x >= 0 && x < 50)
+            expected.insert({int(x), int(y)});
+    }
+    EXPECT_EQ(painted, expected);
+}
+
+TEST(Lines, WidePensAddPixelsAcrossTheMinorAxis)
+{
+    TCanvas canvas = MakeCanvas();
+    canvas.SetPenWidth(3);
+    canvas.MoveTo(2, 10);
+    canvas.LineTo(6, 10);
+    std::set<std::pair<int, int>> expected;
+    for (int x = 2; x < 6; ++x)
+        for (int y = 9; y <= 11; ++y)
+            expected.insert({x, y});
+    EXPECT_EQ(Painted(canvas.Picture()), expected);
+
+    TCanvas thin = MakeCanvas();
+    thin.SetPenWidth(2);
+    thin.MoveTo(4, 3);
+    thin.LineTo(4, 6);
+    const std::set<std::pair<int, int>> two{{4, 3}, {5, 3}, {4, 4}, {5, 4}, {4, 5}, {5, 5}};
+    EXPECT_EQ(Painted(thin.Picture()), two);
+}
+
+TEST(Lines, DotsAlternateAndCarryTheirPhaseAlongAPolyline)
+{
+    TCanvas canvas = MakeCanvas();
+    canvas.SetPenStyle(psDot);
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(3, 0); // steps 0, 1, 2
+    canvas.LineTo(9, 0); // steps 3 to 8 of the same pattern
+    canvas.MoveTo(0, 2); // a move starts the pattern afresh
+    canvas.LineTo(3, 2);
+    const std::set<std::pair<int, int>> expected{{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {0, 2}, {2, 2}};
+    EXPECT_EQ(Painted(canvas.Picture()), expected);
+}
+
+TEST(Lines, TheyTakeThePenColourWithOpaqueAlpha)
+{
+    TCanvas canvas = MakeCanvas();
+    canvas.SetPenColor(clRed);
+    canvas.MoveTo(1, 1);
+    canvas.LineTo(3, 1);
+    EXPECT_EQ(canvas.Picture().pixel(1, 1), qRgb(255, 0, 0));
+    canvas.SetPenColor(0x00C08040); // $00BBGGRR
+    canvas.MoveTo(1, 2);
+    canvas.LineTo(3, 2);
+    EXPECT_EQ(canvas.Picture().pixel(1, 2), qRgb(0x40, 0x80, 0xC0));
+}
+
+class NotXor : public testing::TestWithParam<int> {};
+
+TEST_P(NotXor, DrawingTheSameLinesTwiceRestoresThePicture)
+{
+    TCanvas canvas = MakeCanvas(60, 50);
+    // A picture with something on it: a gradient of colours.
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 60; ++x)
+            const_cast<QImage &>(canvas.Picture()).setPixel(x, y, qRgb(x * 4, y * 5, (x * y) & 0xFF));
+    const QImage before = canvas.Picture().copy();
+    canvas.SetPenMode(pmNotXor);
+    canvas.SetPenWidth(GetParam());
+    auto draw = [&] {
+        canvas.SetPenColor(clGray);
+        canvas.MoveTo(30, -5);
+        canvas.LineTo(30, 70); // the cursor line, through the picture
+        canvas.SetPenColor(clRed);
+        canvas.MoveTo(45, 10); // a triangle: hypotenuse, run, rise
+        canvas.LineTo(20, 35);
+        canvas.LineTo(45, 35);
+        canvas.LineTo(45, 10);
+    };
+    draw();
+    EXPECT_NE(canvas.Picture(), before);
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(qAlpha(canvas.Picture().pixel(x, y)), 255);
+    draw();
+    EXPECT_EQ(canvas.Picture(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, NotXor, testing::Values(1, 2, 3));
+
+TEST(NotXor, InvertsPenXorPixel)
+{
+    TCanvas canvas = MakeCanvas();
+    canvas.SetPenMode(pmNotXor);
+    canvas.SetPenColor(clRed); // on white: ~(ff0000 ^ ffffff) = ff0000
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(1, 0);
+    EXPECT_EQ(canvas.Picture().pixel(0, 0), qRgb(255, 0, 0));
+    canvas.SetPenColor(clGray); // on red: ~(808080 ^ ff0000) = 807f7f
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(1, 0);
+    EXPECT_EQ(canvas.Picture().pixel(0, 0), qRgb(0x80, 0x7F, 0x7F));
+}
+
+TEST(Fill, PaintsTheRectangleWithTheBrushAndReportsItDirty)
+{
+    TCanvas canvas = MakeCanvas();
+    canvas.TakeDirty();
+    canvas.SetBrushColor(0xF0FFF0);
+    canvas.FillRect(QRect(2, 3, 4, 5));
+    EXPECT_EQ(canvas.Picture().pixel(2, 3), qRgb(240, 255, 240));
+    EXPECT_EQ(canvas.Picture().pixel(5, 7), qRgb(240, 255, 240));
+    EXPECT_EQ(canvas.Picture().pixel(6, 7), White);
+    EXPECT_EQ(canvas.TakeDirty(), QRect(2, 3, 4, 5));
+    canvas.MoveTo(0, 0);
+    canvas.LineTo(3, 0);
+    EXPECT_EQ(canvas.TakeDirty(), QRect(0, 0, 3, 1));
+}
+
+TEST(Resize, KeepsWhatFitsAndWhitensTheRest)
+{
+    TCanvas canvas = MakeCanvas(10, 10);
+    canvas.SetBrushColor(clBlack);
+    canvas.FillRect(canvas.ClipRect());
+    canvas.SetSize(QSize(20, 5));
+    EXPECT_EQ(canvas.ClipRect(), QRect(0, 0, 20, 5));
+    EXPECT_EQ(canvas.Picture().pixel(9, 4), qRgb(0, 0, 0));
+    EXPECT_EQ(canvas.Picture().pixel(10, 4), White);
+}

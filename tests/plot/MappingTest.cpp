@@ -1,0 +1,176 @@
+#include "MyImageU.h"
+#include "RuntimeErrors.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <climits>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace {
+
+// A surface whose control measures exactly w × h: an owner without a bevel of that size.
+struct Surface {
+    std::unique_ptr<TPanel> owner;
+    TMyImage *image;
+};
+
+Surface MakeSurface(int w, int h)
+{
+    auto owner = std::make_unique<TPanel>(nullptr);
+    owner->SetBevel(false);
+    owner->resize(w, h);
+    auto *image = new TMyImage(owner.get());
+    return {std::move(owner), image};
+}
+
+} // namespace
+
+TEST(Construction, CentresTheOriginAtSixtyPixelsPerUnitOnAnAlignedPicture)
+{
+    Surface s = MakeSurface(757, 391);
+    EXPECT_EQ(s.image->width(), 757);
+    EXPECT_EQ(s.image->height(), 391);
+    EXPECT_EQ(s.image->OriginX(), 378);
+    EXPECT_EQ(s.image->OriginY(), 195);
+    EXPECT_EQ(s.image->Scale(), 60);
+    const TMatrix &m = s.image->Matrix();
+    EXPECT_TRUE(m.m11 == 1 && m.m12 == 0 && m.m13 == 0 && m.m21 == 0 && m.m22 == 1 && m.m23 == 0);
+    EXPECT_EQ(s.image->Canvas().Picture().size(), QSize(757, 391));
+}
+
+TEST(Construction, FillsWhatTheOwnersOtherAlignedControlsLeave)
+{
+    TPanel owner(nullptr); // with its one-pixel bevel
+    owner.resize(300, 200);
+    QWidget top(&owner);
+    top.resize(10, 48);
+    owner.Layout().Add(&top, alTop);
+    auto *image = new TMyImage(&owner);
+    EXPECT_EQ(image->geometry(), QRect(1, 49, 298, 150));
+}
+
+struct RoundCase {
+    const char *name;
+    int originX;
+    double x;
+    int px;
+};
+
+class PixelRounding : public testing::TestWithParam<RoundCase> {};
+
+TEST_P(PixelRounding, HalvesGoToTheEvenPixel)
+{
+    Surface s = MakeSurface(200, 100);
+    s.image->SetOrigin(GetParam().originX, 50);
+    s.image->SetScale(2);
+    EXPECT_EQ(s.image->WorldToPixel(GetParam().x, 0).x(), GetParam().px);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PixelRounding,
+                         testing::Values(RoundCase{"hundred_and_half_down", 100, 0.25, 100},
+                                         RoundCase{"hundred_one_and_half_up", 101, 0.25, 102},
+                                         RoundCase{"ninety_nine_and_half_up", 100, -0.25, 100}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(Mapping, WorldAndPixelsBothWays)
+{
+    Surface s = MakeSurface(200, 100);
+    s.image->SetOrigin(379, 196);
+    s.image->SetScale(60);
+    EXPECT_EQ(s.image->WorldToPixel(0, 0), QPoint(379, 196));
+    EXPECT_EQ(s.image->WorldToPixel(1, 1), QPoint(439, 136));
+    const QPointF corner = s.image->PixelToWorld(0, 0);
+    EXPECT_EQ(corner.x(), -379.0 / 60);
+    EXPECT_EQ(corner.y(), 196.0 / 60);
+}
+
+TEST(Mapping, APixelMapsBackWithinHalfAPixel)
+{
+    Surface s = MakeSurface(200, 100);
+    s.image->SetOrigin(-12345, 6789);
+    s.image->SetScale(126);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> world(-1000, 1000);
+    for (int n = 0; n < 1000; ++n) {
+        const double x = world(random), y = world(random);
+        const QPoint p = s.image->WorldToPixel(x, y);
+        const QPointF back = s.image->PixelToWorld(p.x(), p.y());
+        ASSERT_LE(std::abs(back.x() - x), 1.0 / (2 * 126) + 1e-12);
+        ASSERT_LE(std::abs(back.y() - y), 1.0 / (2 * 126) + 1e-12);
+    }
+}
+
+TEST(Mapping, OffTheThirtyTwoBitGridIsRaisedAndNothingIsDrawn)
+{
+    Surface s = MakeSurface(200, 100);
+    s.image->FillBackground(clWhite);
+    const QImage before = s.image->Canvas().Picture().copy();
+    EXPECT_THROW(s.image->WorldToPixel(0, -1e8), ERangeError);
+    EXPECT_THROW(s.image->DrawLine(0, 0, 0, -1e8), ERangeError);
+    EXPECT_THROW(s.image->WorldToPixel(1e300, 0), EInvalidOp);
+    EXPECT_EQ(s.image->Canvas().Picture(), before);
+}
+
+TEST(Origin, AnOverflowingOffsetChangesNothing)
+{
+    Surface s = MakeSurface(20, 10);
+    s.image->SetOrigin(INT_MAX, 5);
+    EXPECT_THROW(s.image->OffsetOrigin(1, 0), EIntOverflow);
+    EXPECT_THROW(s.image->OffsetOrigin(0, INT_MAX), EIntOverflow);
+    EXPECT_EQ(s.image->OriginX(), INT_MAX);
+    EXPECT_EQ(s.image->OriginY(), 5);
+    s.image->OffsetOrigin(-1, -5);
+    EXPECT_EQ(s.image->OriginX(), INT_MAX - 1);
+    EXPECT_EQ(s.image->OriginY(), 0);
+}
+
+TEST(Origin, PixelDifferencesOutsideThirtyTwoBitsOverflow)
+{
+    Surface s = MakeSurface(20, 10);
+    s.image->SetOrigin(10, -10);
+    EXPECT_THROW(s.image->PixelToWorld(INT_MIN, 0), EIntOverflow);
+    EXPECT_THROW(s.image->PixelToWorld(0, INT_MAX), EIntOverflow);
+}
+
+TEST(Background, LeavesBrushPenAndPositionAlone)
+{
+    Surface s = MakeSurface(30, 20);
+    TCanvas &canvas = s.image->Canvas();
+    canvas.SetBrushColor(0x123456);
+    canvas.SetBrushStyle(bsClear);
+    s.image->SetPenColor(clRed);
+    s.image->SetPenWidth(3);
+    s.image->SetPenStyle(psDot);
+    s.image->SetPenMode(pmNotXor);
+    canvas.MoveTo(7, 8);
+    s.image->FillBackground(0xF0FFF0);
+    EXPECT_EQ(canvas.Picture().pixel(0, 0), qRgb(240, 255, 240));
+    EXPECT_EQ(canvas.Picture().pixel(29, 19), qRgb(240, 255, 240));
+    EXPECT_EQ(canvas.Brush().Color, 0x123456u);
+    EXPECT_EQ(canvas.Brush().Style, bsClear);
+    EXPECT_EQ(canvas.Pen().Color, clRed);
+    EXPECT_EQ(canvas.Pen().Width, 3);
+    EXPECT_EQ(canvas.Pen().Style, psDot);
+    EXPECT_EQ(canvas.Pen().Mode, pmNotXor);
+    EXPECT_EQ(canvas.PenPos(), QPoint(7, 8));
+}
+
+TEST(Lines, ALineToContinuesFromTheEndOfTheLastLine)
+{
+    Surface s = MakeSurface(100, 100);
+    s.image->SetOrigin(10, 90);
+    s.image->SetScale(20);
+    s.image->ClearWhite();
+    s.image->DrawLine(0, 0, 1, 1);
+    EXPECT_EQ(s.image->Canvas().PenPos(), QPoint(30, 70));
+    s.image->LineToWorld(2, 0);
+    const QImage &picture = s.image->Canvas().Picture();
+    EXPECT_EQ(picture.pixel(10, 90), qRgb(0, 0, 0)); // first segment's start
+    EXPECT_EQ(picture.pixel(30, 70), qRgb(0, 0, 0)); // the joint, drawn by the second segment
+    EXPECT_EQ(picture.pixel(49, 89), qRgb(0, 0, 0));
+    EXPECT_EQ(picture.pixel(50, 90), qRgb(255, 255, 255)); // the last end pixel is left out
+}
