@@ -3,6 +3,8 @@
 #include <QFocusEvent>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 void TEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
@@ -16,6 +18,31 @@ TScrollBar::TScrollBar(Qt::Orientation orientation, QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setContextMenuPolicy(Qt::NoContextMenu);
+    connect(this, &QAbstractSlider::actionTriggered, this, &TScrollBar::FlipStep);
+}
+
+void TScrollBar::SetUpward(bool upward)
+{
+    Upward_ = upward;
+    setInvertedAppearance(upward);
+    setInvertedControls(upward);
+}
+
+void TScrollBar::FlipStep(int action)
+{
+    // The arrows and the track halves keep their places when the appearance is inverted, so their
+    // steps must be turned round: the position has moved, the value not yet.
+    if (!Upward_)
+        return;
+    int step = 0;
+    switch (action) {
+    case SliderSingleStepAdd: step = -singleStep(); break;
+    case SliderSingleStepSub: step = singleStep(); break;
+    case SliderPageStepAdd: step = -pageStep(); break;
+    case SliderPageStepSub: step = pageStep(); break;
+    default: return;
+    }
+    setSliderPosition(std::clamp(value() + step, minimum(), maximum()));
 }
 
 void TScrollBar::mousePressEvent(QMouseEvent *event)

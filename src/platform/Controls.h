@@ -37,6 +37,10 @@ class TScrollBar : public QScrollBar {
 public:
     explicit TScrollBar(Qt::Orientation orientation, QWidget *parent);
 
+    // A vertical bar whose larger values lie at the top: the thumb, the arrows, the track and the
+    // wheel all move the way they point.
+    void SetUpward(bool upward);
+
 signals:
     void EndScroll();
 
@@ -46,5 +50,8 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    void FlipStep(int action);
+
     bool Pressed_ = false;
+    bool Upward_ = false;
 };

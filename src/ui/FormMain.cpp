@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -94,7 +95,10 @@ void TFormMain::BuildControls()
     FormLayout.Add(PanelMain, alRight);
 
     // The formula of F.
-    const QFont panelFont = LayoutFont(Mincho, 21, true);
+    QFont panelFont = LayoutFont(Mincho, 21, true);
+    // The captions were spaced for a font 11 % wider than the IPA fonts: widen the advances so that
+    // each ｘ and ＋ lands in its gap between the boxes.
+    panelFont.setLetterSpacing(QFont::PercentageSpacing, 111);
     PanelF = MakePanel(PanelImage, "PanelF", {1, 1, 757, 48});
     PanelF->SetColor(PaleGreen);
     PanelF->setFont(panelFont);
@@ -157,8 +161,7 @@ void TFormMain::BuildControls()
     ScrollBarTate->setRange(-127, 127);
     ScrollBarTate->setSingleStep(1);
     ScrollBarTate->setPageStep(1);
-    ScrollBarTate->setInvertedAppearance(true); // the larger y at the top: thumb up, view up
-    ScrollBarTate->setInvertedControls(false);
+    ScrollBarTate->SetUpward(true); // the larger y at the top: thumb up, view up
     PanelImage->Layout().Add(PanelF, alTop);
     PanelImage->Layout().Add(PanelG, alTop);
     PanelImage->Layout().Add(ScrollBarYoko, alBottom);
@@ -237,7 +240,17 @@ void TFormMain::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     FormLayout.Apply(rect(), width());
-    Handle(&TFormMain::FormResize);
+    // The plot surface is made at the size the window is first seen at: on X11 a resize at the
+    // restored size comes before the window manager maximises it.
+    if (Graph || (windowHandle() && windowHandle()->isExposed()))
+        Handle(&TFormMain::FormResize);
+}
+
+void TFormMain::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (windowHandle())
+        windowHandle()->installEventFilter(this); // a second install only moves it to the front
 }
 
 void TFormMain::keyPressEvent(QKeyEvent *event)
@@ -250,6 +263,13 @@ void TFormMain::keyPressEvent(QKeyEvent *event)
 
 bool TFormMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::Expose && !Graph && windowHandle()->isExposed()) {
+            FormLayout.Apply(rect(), width());
+            Handle(&TFormMain::FormResize);
+        }
+        return false;
+    }
     if (event->type() == QEvent::KeyPress)
         return PreviewKey(static_cast<QKeyEvent *>(event));
     return QWidget::eventFilter(watched, event);

@@ -1,0 +1,82 @@
+#pragma once
+// A main window driven as a user would, on the offscreen platform.
+
+#include "MyImageU.h"
+#include "VelkariU.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <memory>
+
+// The window client size that leaves the plot surface w × h pixels: the track bar (33), the vertical
+// scroll bar (17) and the image panel's bevel (2) beside it, the button column (134); the formula
+// panels (96), the horizontal scroll bar (17) and the bevel (2) above and below.
+inline QSize ClientForSurface(int w, int h)
+{
+    return {w + 33 + 17 + 2 + 134, h + 96 + 17 + 2};
+}
+
+class FormFixture {
+public:
+    // Shown at its restored size with a plot surface of w × h pixels, active, the focus on Run.
+    explicit FormFixture(int w = 800, int h = 600)
+        : Form(std::make_unique<TFormMain>())
+    {
+        Form->setWindowState(Qt::WindowNoState);
+        Form->resize(ClientForSurface(w, h));
+        Form->show();
+        Form->activateWindow();
+        Active = QTest::qWaitForWindowActive(Form.get());
+    }
+
+    bool active() const { return Active; }
+
+    TFormMain &form() { return *Form; }
+    template <class T>
+    T *find(const char *name) const { return Form->findChild<T *>(QString::fromLatin1(name)); }
+    TMyImage *graph() const { return find<TMyImage>("Graph"); }
+    const QImage &picture() const { return graph()->Canvas().Picture(); }
+    QString text(const char *edit) const { return find<QLineEdit>(edit)->text(); }
+
+    // Moves the focus as a click would, so that the box it leaves sees a real exit.
+    void focus(const char *name) { find<QWidget>(name)->setFocus(Qt::MouseFocusReason); }
+
+    // Mouse events on the plot surface with the given buttons and keys held.
+    void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers keys)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, at, graph()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held, keys);
+        QApplication::sendEvent(graph(), &event);
+    }
+
+    static QList<QMessageBox *> errorBoxes()
+    {
+        QList<QMessageBox *> boxes;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible() && box->objectName() == "ErrorBox")
+                boxes << box;
+        return boxes;
+    }
+    static void closeErrorBoxes()
+    {
+        for (QMessageBox *box : errorBoxes())
+            box->close();
+        QApplication::processEvents();
+    }
+
+    static int count(const QImage &image, QRgb colour)
+    {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += image.pixel(x, y) == colour;
+        return n;
+    }
+
+private:
+    std::unique_ptr<TFormMain> Form;
+    bool Active = false;
+};

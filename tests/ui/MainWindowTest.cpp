@@ -1,0 +1,327 @@
+#include "FormFixture.h"
+
+#include "Polynomial.h"
+
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include <memory>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+    void init() { F = std::make_unique<FormFixture>(); QVERIFY(F->active()); }
+    void cleanup()
+    {
+        FormFixture::closeErrorBoxes();
+        F.reset();
+    }
+
+    void startsMaximisedWithTheDefaultPolynomial();
+    void viewOfAnEightHundredBySixHundredSurface();
+    void typingEmptiesTheDerivativeBoxesOnly();
+    void leavingABoxApplies_data();
+    void leavingABoxApplies();
+    void zoomKeepsTheCentreToTheNearestPixel();
+    void resizingKeepsTheCentreExactly();
+    void arrowKeysPan_data();
+    void arrowKeysPan();
+    void arrowKeysOnAButtonMoveTheFocus();
+    void ctrlDragFollowsThePointer();
+    void aPressWithoutCtrlDoesNotPan();
+    void scrollBarsActAtTheEndOfAnAction();
+    void anOverflowingCoefficientShowsOneErrorAndChangesNothing();
+    void tabVisitsTheControlsInOrder();
+
+private:
+    std::unique_ptr<FormFixture> F;
+};
+
+void TestMainWindow::startsMaximisedWithTheDefaultPolynomial()
+{
+    F.reset();
+    TFormMain form;
+    form.Start();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(form.isMaximized());
+    QCOMPARE(form.windowTitle(), QStringLiteral("　Velkari"));
+    auto *graph = form.findChild<TMyImage *>("Graph");
+    QVERIFY(graph);
+    QCOMPARE(graph->Scale(), 80);
+    QCOMPARE(form.findChild<QSlider *>("TrackBarUnit")->value(), 40);
+    QCOMPARE(form.View().CenterX, 0.0);
+    QCOMPARE(form.View().CenterY, 0.0);
+    QCOMPARE(form.findChild<QScrollBar *>("ScrollBarYoko")->value(), 0);
+    QCOMPARE(form.findChild<QScrollBar *>("ScrollBarTate")->value(), 0);
+    const QStringList derivative{"4", "3", "-18", "-9", "0.1"};
+    const char *boxes[] = {"EditG3", "EditG2", "EditG1", "EditG0", "EditGBai"};
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(form.findChild<QLineEdit *>(boxes[i])->text(), derivative[i]);
+    QCOMPARE(form.Cursor().CursorX, form.View().ViewLeft);
+    QCOMPARE(FormFixture::count(graph->Canvas().Picture(), qRgb(255, 0, 0)), 0);
+    QVERIFY(FormFixture::count(graph->Canvas().Picture(), qRgb(0, 0, 255)) > 100); // the curve of F
+    QCOMPARE(graph->Canvas().Picture().size(), graph->size());
+    QCOMPARE(QApplication::focusWidget(), form.findChild<QWidget *>("ButtonBegin"));
+
+    QCOMPARE(form.normalGeometry().size(), QSize(893, 427)); // restored: the designed client area
+}
+
+void TestMainWindow::viewOfAnEightHundredBySixHundredSurface()
+{
+    QCOMPARE(F->graph()->size(), QSize(800, 600));
+    const TViewState &v = F->form().View();
+    QCOMPARE(v.ViewLeft, -5.0);
+    QCOMPARE(v.ViewRight, 5.0);
+    QCOMPARE(v.ViewTop, 3.75);
+    QCOMPARE(v.ViewBottom, -3.75);
+    QCOMPARE(v.CenterX, 0.0);
+    QCOMPARE(v.CenterY, 0.0);
+    QCOMPARE(v.ImageCenterX, 400);
+    QCOMPARE(v.ImageCenterY, 300);
+    // The axes cross on the centre pixel.
+    QCOMPARE(F->picture().pixel(10, 300), qRgb(0, 0, 0));
+    QCOMPARE(F->picture().pixel(400, 10), qRgb(0, 0, 0));
+}
+
+void TestMainWindow::typingEmptiesTheDerivativeBoxesOnly()
+{
+    F->focus("EditF3");
+    const QImage before = F->picture().copy();
+    const double a3 = Polynomial().a3;
+    QTest::keyClick(F->find<QLineEdit>("EditF3"), Qt::Key_5);
+    QCOMPARE(F->text("EditF3"), QStringLiteral("15"));
+    for (const char *box : {"EditG3", "EditG2", "EditG1", "EditG0", "EditGBai"})
+        QCOMPARE(F->text(box), QString());
+    QCOMPARE(F->picture(), before);
+    QCOMPARE(Polynomial().a3, a3);
+    QTest::keyClick(F->find<QLineEdit>("EditF3"), Qt::Key_Backspace);
+    QCOMPARE(F->text("EditF3"), QStringLiteral("1"));
+}
+
+void TestMainWindow::leavingABoxApplies_data()
+{
+    QTest::addColumn<QString>("box");
+    for (const char *box : {"EditF4", "EditF3", "EditF2", "EditF1", "EditF0", "EditFBai", "EditG3", "EditG2", "EditG1",
+                            "EditG0", "EditGBai"})
+        QTest::newRow(box) << QString::fromLatin1(box);
+}
+
+void TestMainWindow::leavingABoxApplies()
+{
+    QFETCH(QString, box);
+    F->focus(box.toLatin1().constData());
+    F->find<QLineEdit>("EditF4")->setText(QStringLiteral("2.5")); // no exit: nothing applied yet
+    QCOMPARE(F->text("EditG3"), QString());
+    F->focus("TrackBarUnit");
+    QCOMPARE(F->text("EditG3"), QStringLiteral("10"));
+    QCOMPARE(Polynomial().a4, 2.5);
+    QCOMPARE(F->form().Cursor().CursorX, F->form().View().ViewLeft);
+}
+
+void TestMainWindow::zoomKeepsTheCentreToTheNearestPixel()
+{
+    // Drag the centre to x = 0.3 (24 pixels at 80 per unit).
+    F->mouse(QEvent::MouseButtonPress, {400, 300}, Qt::LeftButton, Qt::ControlModifier);
+    F->mouse(QEvent::MouseMove, {376, 300}, Qt::LeftButton, Qt::ControlModifier);
+    F->mouse(QEvent::MouseButtonRelease, {376, 300}, Qt::LeftButton, Qt::NoModifier);
+    QCOMPARE(F->form().View().CenterX, 0.3);
+    auto *zoom = F->find<QSlider>("TrackBarUnit");
+    zoom->setValue(1);
+    QCOMPARE(F->graph()->Scale(), 2);
+    QCOMPARE(F->form().View().CenterX, 0.5); // Round(0.6) = 1 pixel
+    zoom->setValue(40);
+    QCOMPARE(F->graph()->Scale(), 80);
+    QCOMPARE(F->form().View().CenterX, 0.5);
+    zoom->setValue(63);
+    QCOMPARE(F->graph()->Scale(), 126);
+}
+
+void TestMainWindow::resizingKeepsTheCentreExactly()
+{
+    F->focus("EditF4");
+    QTest::keyClick(F->find<QWidget>("EditF4"), Qt::Key_Right);
+    QTest::keyClick(F->find<QWidget>("EditF4"), Qt::Key_Up, Qt::ShiftModifier);
+    F->mouse(QEvent::MouseButtonPress, {400, 300}, Qt::RightButton, Qt::ControlModifier);
+    F->mouse(QEvent::MouseMove, {393, 311}, Qt::RightButton, Qt::NoModifier);
+    F->mouse(QEvent::MouseButtonRelease, {393, 311}, Qt::RightButton, Qt::NoModifier);
+    const double cx = F->form().View().CenterX, cy = F->form().View().CenterY;
+    for (QSize surface : {QSize(640, 401), QSize(1001, 777), QSize(3, 2)}) {
+        F->form().resize(ClientForSurface(surface.width(), surface.height()));
+        QCOMPARE(F->graph()->size(), surface);
+        QCOMPARE(F->picture().size(), surface);
+        QCOMPARE(F->form().View().CenterX, cx);
+        QCOMPARE(F->form().View().CenterY, cy);
+        QCOMPARE(F->form().View().ImageCenterX, surface.width() / 2);
+    }
+}
+
+void TestMainWindow::arrowKeysPan_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QList<int>>("mods");
+    QTest::addColumn<QPointF>("centre");
+    const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier, alt = Qt::AltModifier;
+    QTest::newRow("up") << QList<int>{Qt::Key_Up} << QList<int>{none} << QPointF(0, 2);
+    QTest::newRow("up-up-shift-up") << QList<int>{Qt::Key_Up, Qt::Key_Up, Qt::Key_Up} << QList<int>{none, none, shift} << QPointF(0, 24);
+    QTest::newRow("down") << QList<int>{Qt::Key_Down} << QList<int>{none} << QPointF(0, -2);
+    QTest::newRow("shift-left") << QList<int>{Qt::Key_Left} << QList<int>{shift} << QPointF(-20, 0);
+    QTest::newRow("ctrl-right") << QList<int>{Qt::Key_Right} << QList<int>{ctrl} << QPointF(2, 0);
+    QTest::newRow("alt-down") << QList<int>{Qt::Key_Down} << QList<int>{alt} << QPointF(0, -2);
+    QTest::newRow("left-right") << QList<int>{Qt::Key_Left, Qt::Key_Right} << QList<int>{none, none} << QPointF(0, 0);
+    QTest::newRow("home-end-delete") << QList<int>{Qt::Key_Home, Qt::Key_End, Qt::Key_Delete} << QList<int>{none, none, none} << QPointF(0, 0);
+}
+
+void TestMainWindow::arrowKeysPan()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(QList<int>, mods);
+    QFETCH(QPointF, centre);
+    F->focus("EditF2");
+    auto *edit = F->find<QLineEdit>("EditF2");
+    edit->setCursorPosition(1);
+    const int originY = F->graph()->OriginY();
+    for (int i = 0; i < keys.size(); ++i)
+        QTest::keyClick(edit, Qt::Key(keys[i]), Qt::KeyboardModifiers(mods[i]));
+    QCOMPARE(F->form().View().CenterX, centre.x());
+    QCOMPARE(F->form().View().CenterY, centre.y());
+    QCOMPARE(F->graph()->OriginY(), originY + int(centre.y() * 80)); // 160 pixels per plain press
+    // The box itself saw none of these keys.
+    QCOMPARE(edit->text(), QStringLiteral("-9"));
+    QCOMPARE(edit->cursorPosition(), 1);
+    QCOMPARE(F->find<QScrollBar>("ScrollBarYoko")->value(), qRound(centre.x()));
+}
+
+void TestMainWindow::arrowKeysOnAButtonMoveTheFocus()
+{
+    QCOMPARE(QApplication::focusWidget(), F->find<QWidget>("ButtonBegin"));
+    QTest::keyClick(F->find<QWidget>("ButtonBegin"), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), F->find<QWidget>("ScrollBarYoko"));
+    QCOMPARE(F->form().View().CenterY, 0.0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up); // on the scroll bar: pans
+    QCOMPARE(F->form().View().CenterY, 2.0);
+    QCOMPARE(F->find<QScrollBar>("ScrollBarYoko")->value(), 0);
+}
+
+void TestMainWindow::ctrlDragFollowsThePointer()
+{
+    TMyImage *g = F->graph();
+    const int ox = g->OriginX(), oy = g->OriginY();
+    F->mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::ControlModifier);
+    const QPoint path[] = {{137, 81}, {90, 120}, {90, 120}, {-50, 700}, {413, 2}};
+    for (QPoint p : path) {
+        F->mouse(QEvent::MouseMove, p, Qt::LeftButton, Qt::NoModifier); // Ctrl let go: still dragging
+        QCOMPARE(g->OriginX(), ox + p.x() - 100);
+        QCOMPARE(g->OriginY(), oy + p.y() - 100);
+        QCOMPARE(F->form().View().CenterX, (p.x() - 100) / -80.0);
+        QCOMPARE(F->form().View().CenterY, (p.y() - 100) / 80.0);
+        // The y axis is drawn on the column of the new origin.
+        if (g->OriginX() >= 0 && g->OriginX() < 800)
+            QCOMPARE(F->picture().pixel(g->OriginX(), 5), qRgb(0, 0, 0));
+    }
+    F->mouse(QEvent::MouseButtonRelease, {413, 2}, Qt::MiddleButton, Qt::NoModifier);
+    F->mouse(QEvent::MouseMove, {300, 300}, Qt::NoButton, Qt::ControlModifier);
+    QCOMPARE(g->OriginX(), ox + 313);
+}
+
+void TestMainWindow::aPressWithoutCtrlDoesNotPan()
+{
+    const QImage before = F->picture().copy();
+    F->mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::ShiftModifier);
+    F->mouse(QEvent::MouseMove, {200, 150}, Qt::LeftButton, Qt::ControlModifier);
+    F->mouse(QEvent::MouseButtonRelease, {200, 150}, Qt::LeftButton, Qt::ControlModifier);
+    QCOMPARE(F->form().View().CenterX, 0.0);
+    QCOMPARE(F->picture(), before);
+}
+
+namespace {
+QPoint SubControlCentre(QScrollBar *bar, QStyle::SubControl control)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar).center();
+}
+} // namespace
+
+void TestMainWindow::scrollBarsActAtTheEndOfAnAction()
+{
+    auto *yoko = F->find<QScrollBar>("ScrollBarYoko");
+    auto *tate = F->find<QScrollBar>("ScrollBarTate");
+    F->focus("EditF4");
+    QTest::keyClick(F->find<QWidget>("EditF4"), Qt::Key_Up); // centre (0, 2)
+    QTest::keyClick(F->find<QWidget>("EditF4"), Qt::Key_Right);
+    QTest::keyClick(F->find<QWidget>("EditF4"), Qt::Key_Left);
+    F->mouse(QEvent::MouseButtonPress, {400, 300}, Qt::LeftButton, Qt::ControlModifier);
+    F->mouse(QEvent::MouseMove, {397, 300}, Qt::LeftButton, Qt::ControlModifier); // centre x = 0.0375
+    F->mouse(QEvent::MouseButtonRelease, {397, 300}, Qt::LeftButton, Qt::NoModifier);
+    QCOMPARE(F->form().View().CenterX, 0.0375);
+
+    // The right arrow of the horizontal bar: the bar moves at once, the view when the button is let go.
+    const QPoint right = SubControlCentre(yoko, QStyle::SC_ScrollBarAddLine);
+    QTest::mousePress(yoko, Qt::LeftButton, Qt::NoModifier, right);
+    QCOMPARE(yoko->value(), 1);
+    QCOMPARE(F->form().View().CenterX, 0.0375);
+    QTest::mouseRelease(yoko, Qt::LeftButton, Qt::NoModifier, right);
+    QCOMPARE(F->form().View().CenterX, 1.0);  // the moved bar, in whole units
+    QCOMPARE(F->form().View().CenterY, 2.0);  // the other axis keeps its exact centre
+
+    // The vertical bar's upper arrow moves the view up.
+    const QPoint up = SubControlCentre(tate, QStyle::SC_ScrollBarSubLine);
+    QVERIFY(up.y() < tate->height() / 2);
+    QTest::mousePress(tate, Qt::LeftButton, Qt::NoModifier, up);
+    QTest::mouseRelease(tate, Qt::LeftButton, Qt::NoModifier, up);
+    QCOMPARE(tate->value(), 3);
+    QCOMPARE(F->form().View().CenterY, 3.0);
+    QCOMPARE(F->form().View().CenterX, 1.0);
+}
+
+void TestMainWindow::anOverflowingCoefficientShowsOneErrorAndChangesNothing()
+{
+    F->focus("EditF3");
+    F->find<QLineEdit>("EditF3")->setText(QStringLiteral("1e400"));
+    const QImage before = F->picture().copy();
+    const TPolynomial model = Polynomial();
+    F->focus("EditF2");
+    const auto boxes = FormFixture::errorBoxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0]->text(), QStringLiteral("浮動小数点数のオーバーフロー"));
+    QCOMPARE(boxes[0]->windowTitle(), QStringLiteral("Velkari"));
+    QCOMPARE(F->picture(), before);
+    QCOMPARE(F->text("EditG3"), QString());
+    QCOMPARE(F->text("EditF3"), QStringLiteral("1e400"));
+    QCOMPARE(Polynomial().a3, model.a3);
+    QCOMPARE(Polynomial().a2, model.a2);
+    FormFixture::closeErrorBoxes();
+    // The program carries on.
+    QTest::keyClick(F->find<QWidget>("EditF2"), Qt::Key_Down);
+    QCOMPARE(F->form().View().CenterY, -2.0);
+}
+
+void TestMainWindow::tabVisitsTheControlsInOrder()
+{
+    const QStringList cycle{"ScrollBarYoko", "EditF4", "EditF3", "EditF2", "EditF1", "EditF0", "EditFBai",
+                            "ScrollBarTate", "TrackBarUnit", "EditG3", "EditG2", "EditG1", "EditG0", "EditGBai",
+                            "ButtonBegin"};
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ButtonBegin"));
+    for (const QString &next : cycle) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+    QCOMPARE(FormFixture::errorBoxes().size(), 0);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "MainWindowTest.moc"
