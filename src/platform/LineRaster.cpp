@@ -7,17 +7,19 @@ namespace {
 
 using Wide = __int128; // products of two 33-bit magnitudes
 
-Wide FloorDiv(Wide a, Wide b) // b > 0
+template <class Int>
+Int FloorDiv(Int a, Int b) // b > 0
 {
-    Wide q = a / b;
+    Int q = a / b;
     if (a % b != 0 && a < 0)
         --q;
     return q;
 }
 
-Wide CeilDiv(Wide a, Wide b) // b > 0
+template <class Int>
+Int CeilDiv(Int a, Int b) // b > 0
 {
-    return -FloorDiv(-a, b);
+    return -FloorDiv<Int>(-a, b);
 }
 
 template <bool NotXor>
@@ -38,6 +40,7 @@ struct Walk {
     std::int64_t a0, sa;   // major axis: start and direction
     std::int64_t b0, sb;   // minor axis
     std::int64_t off, rem, twoMin, twoMaj;
+    std::int64_t lastOff;  // the offset at the last visible step
     std::int64_t iLo, iHi; // visible steps
     std::uint64_t phase;   // dot phase at step 0
     int spanLo, spanHi;    // minor offsets of a wide pen
@@ -47,27 +50,32 @@ struct Walk {
 template <bool NotXor, bool Dotted, bool Thin>
 void Run(Walk w, std::uint32_t pen)
 {
+    // Offsets into the picture, stepped along with the walk rather than recomputed.
+    const qsizetype majorStep = (w.xMajor ? 1 : w.stride) * w.sa;
+    const qsizetype minorStep = (w.xMajor ? w.stride : 1) * w.sb;
+    const qsizetype spanStep = w.xMajor ? w.stride : 1; // one pixel down, or right
+    std::int64_t b = w.b0 + w.sb * w.off;
+    const std::int64_t a = w.a0 + w.sa * w.iLo;
+    qsizetype at = w.xMajor ? b * w.stride + a : a * w.stride + b;
     for (std::int64_t i = w.iLo; i <= w.iHi; ++i) {
         if (!Dotted || ((w.phase + static_cast<std::uint64_t>(i)) & 1u) == 0) {
-            const std::int64_t a = w.a0 + w.sa * i;
-            const std::int64_t b = w.b0 + w.sb * w.off;
             if constexpr (Thin) {
-                const std::int64_t x = w.xMajor ? a : b, y = w.xMajor ? b : a;
-                Put<NotXor>(w.bits + y * w.stride + x, pen);
+                Put<NotXor>(w.bits + at, pen);
+            } else if (b + w.spanLo >= w.minorLo && b + w.spanHi <= w.minorHi) {
+                for (int s = w.spanLo; s <= w.spanHi; ++s)
+                    Put<NotXor>(w.bits + at + s * spanStep, pen);
             } else {
-                for (int s = w.spanLo; s <= w.spanHi; ++s) {
-                    const std::int64_t m = b + s;
-                    if (m < w.minorLo || m > w.minorHi)
-                        continue;
-                    const std::int64_t x = w.xMajor ? a : m, y = w.xMajor ? m : a;
-                    Put<NotXor>(w.bits + y * w.stride + x, pen);
-                }
+                for (int s = w.spanLo; s <= w.spanHi; ++s)
+                    if (b + s >= w.minorLo && b + s <= w.minorHi)
+                        Put<NotXor>(w.bits + at + s * spanStep, pen);
             }
         }
+        at += majorStep;
         w.rem += w.twoMin;
         if (w.rem >= w.twoMaj) {
             w.rem -= w.twoMaj;
-            ++w.off;
+            at += minorStep;
+            b += w.sb;
         }
     }
 }
@@ -100,6 +108,35 @@ void Dispatch(const Walk &w, std::uint32_t pen, bool dotted)
         dotted ? Run<NotXor, true, false>(w, pen) : Run<NotXor, false, false>(w, pen);
 }
 
+// Narrows [iLo, iHi] to the steps whose minor offset, floor((2·dMin·i + dMaj) / (2·dMaj)), lies in
+// [mLo, mHi], and sets the walk's offset and error term at the first of them. The offset never
+// decreases, so this is one more interval. False when no step is left.
+template <class Int>
+bool StepRange(std::int64_t dMaj, std::int64_t dMin, std::int64_t mLo, std::int64_t mHi, std::int64_t &iLo,
+               std::int64_t &iHi, Walk &w)
+{
+    const Int twoMaj = Int(2) * dMaj, twoMin = Int(2) * dMin;
+    if (dMin == 0) {
+        if (mLo > 0 || mHi < 0)
+            return false;
+    } else {
+        if (mHi < 0)
+            return false;
+        if (mLo > 0)
+            iLo = std::max<std::int64_t>(iLo, static_cast<std::int64_t>(std::min<Int>(CeilDiv<Int>(twoMaj * mLo - dMaj, twoMin), dMaj)));
+        iHi = std::min<std::int64_t>(iHi, static_cast<std::int64_t>(std::min<Int>(FloorDiv<Int>(twoMaj * (Int(mHi) + 1) - dMaj - 1, twoMin), dMaj)));
+        if (iLo > iHi)
+            return false;
+    }
+    const Int num = twoMin * iLo + dMaj;
+    w.off = static_cast<std::int64_t>(num / twoMaj);
+    w.rem = static_cast<std::int64_t>(num % twoMaj);
+    w.lastOff = static_cast<std::int64_t>((twoMin * iHi + dMaj) / twoMaj);
+    w.twoMin = static_cast<std::int64_t>(twoMin);
+    w.twoMaj = static_cast<std::int64_t>(twoMaj);
+    return true;
+}
+
 } // namespace
 
 QRect RasterLine(QImage &picture, const QRect &clipRect, QPoint from, QPoint to, const TPen &pen, std::uint64_t &phase)
@@ -118,6 +155,11 @@ QRect RasterLine(QImage &picture, const QRect &clipRect, QPoint from, QPoint to,
         return {};
 
     const int width = std::max(pen.Width, 1);
+    // A line whose box, widened by the pen, misses the clip costs nothing more.
+    const int reach = width / 2 + 1;
+    if (std::max(from.x(), to.x()) < std::int64_t(clip.left()) - reach || std::min(from.x(), to.x()) > std::int64_t(clip.right()) + reach ||
+        std::max(from.y(), to.y()) < std::int64_t(clip.top()) - reach || std::min(from.y(), to.y()) > std::int64_t(clip.bottom()) + reach)
+        return {};
     Walk w{};
     w.xMajor = xMajor;
     w.spanLo = -((width - 1) / 2);
@@ -144,31 +186,20 @@ QRect RasterLine(QImage &picture, const QRect &clipRect, QPoint from, QPoint to,
     const std::int64_t centreLo = w.minorLo - w.spanHi, centreHi = w.minorHi - w.spanLo;
     const std::int64_t mLo = w.sb > 0 ? centreLo - w.b0 : w.b0 - centreHi;
     const std::int64_t mHi = w.sb > 0 ? centreHi - w.b0 : w.b0 - centreLo;
-    const Wide twoMaj = Wide(2) * dMaj, twoMin = Wide(2) * dMin;
-    if (dMin == 0) {
-        if (mLo > 0 || mHi < 0)
-            return {};
-    } else {
-        if (mLo > 0)
-            iLo = std::max<std::int64_t>(iLo, static_cast<std::int64_t>(std::min<Wide>(CeilDiv(twoMaj * mLo - dMaj, twoMin), dMaj)));
-        if (mHi < 0)
-            return {};
-        iHi = std::min<std::int64_t>(iHi, static_cast<std::int64_t>(std::min<Wide>(FloorDiv(twoMaj * (Wide(mHi) + 1) - dMaj - 1, twoMin), dMaj)));
-        if (iLo > iHi)
-            return {};
-    }
-
-    const Wide num = twoMin * iLo + dMaj;
-    w.off = static_cast<std::int64_t>(num / twoMaj);
-    w.rem = static_cast<std::int64_t>(num % twoMaj);
-    w.twoMin = static_cast<std::int64_t>(twoMin);
-    w.twoMaj = static_cast<std::int64_t>(twoMaj);
+    // Short lines near the picture, nearly all of them, need no 128-bit arithmetic.
+    constexpr std::int64_t Small = std::int64_t(1) << 30;
+    const bool small = dMaj < Small && std::abs(mLo) < Small && std::abs(mHi) < Small;
+    const bool visible = small ? StepRange<std::int64_t>(dMaj, dMin, mLo, mHi, iLo, iHi, w)
+                               : StepRange<Wide>(dMaj, dMin, mLo, mHi, iLo, iHi, w);
+    if (!visible)
+        return {};
     w.iLo = iLo;
     w.iHi = iHi;
     w.phase = startPhase;
     w.bits = reinterpret_cast<std::uint32_t *>(picture.bits());
     w.stride = picture.bytesPerLine() / 4;
 
+    const std::int64_t firstOff = w.off;
     const std::uint32_t penPixel = ColorToPixel(pen.Color);
     const bool dotted = pen.Style == psDot;
     if (pen.Mode == pmNotXor)
@@ -177,9 +208,8 @@ QRect RasterLine(QImage &picture, const QRect &clipRect, QPoint from, QPoint to,
         Dispatch<false>(w, penPixel, dotted);
 
     // The visible steps run monotonically on both axes, so their ends bound what was written.
-    const std::int64_t lastOff = static_cast<std::int64_t>((twoMin * iHi + dMaj) / twoMaj);
     const std::int64_t aFirst = w.a0 + w.sa * iLo, aLast = w.a0 + w.sa * iHi;
-    const std::int64_t bFirst = w.b0 + w.sb * static_cast<std::int64_t>(num / twoMaj), bLast = w.b0 + w.sb * lastOff;
+    const std::int64_t bFirst = w.b0 + w.sb * firstOff, bLast = w.b0 + w.sb * w.lastOff;
     const std::int64_t aMin = std::min(aFirst, aLast), aMax = std::max(aFirst, aLast);
     const std::int64_t bMin = std::max(std::min(bFirst, bLast) + w.spanLo, w.minorLo);
     const std::int64_t bMax = std::min(std::max(bFirst, bLast) + w.spanHi, w.minorHi);

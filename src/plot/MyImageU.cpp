@@ -3,7 +3,9 @@
 #include "CheckedMath.h"
 #include "RuntimeErrors.h"
 
+#include <algorithm>
 #include <cmath>
+#include <exception>
 
 TMyImage2::TMyImage2(TPanel *owner)
     : TImageControl(owner)
@@ -159,11 +161,38 @@ TMyImage3::TMyImage3(TPanel *owner)
 void TMyImage3::PlotSteps(RealFunction fn, std::uint16_t count, double from, double to)
 {
     const double step = checked::ToDouble(checked::Divide(static_cast<long double>(to) - from, count));
+    // The points are evaluated a batch at a time, apart from their drawing, so that the processor
+    // overlaps the evaluations of neighbours; then they are mapped and drawn in order. The first
+    // failure in point order still ends the curve at the point before it.
+    constexpr unsigned Batch = 128;
+    double xs[Batch], ys[Batch];
+    TCanvas &canvas = Canvas();
+    const unsigned total = count + 1u;
     double x = from;
-    MoveToWorld(x, fn(x));
-    for (unsigned i = 0; i < count; ++i) {
-        x = x + step;
-        LineToWorld(x, fn(x));
+    for (unsigned done = 0; done < total; done += Batch) {
+        const unsigned n = std::min(Batch, total - done);
+        unsigned evaluated = 0;
+        std::exception_ptr failure;
+        for (; evaluated < n; ++evaluated) {
+            if (done + evaluated > 0)
+                x = x + step; // accumulated, not from + k·step
+            xs[evaluated] = x;
+            try {
+                ys[evaluated] = fn(x);
+            } catch (...) {
+                failure = std::current_exception();
+                break;
+            }
+        }
+        for (unsigned j = 0; j < evaluated; ++j) {
+            const QPoint p = WorldToPixel(xs[j], ys[j]);
+            if (done + j == 0)
+                canvas.MoveTo(p.x(), p.y());
+            else
+                canvas.LineTo(p.x(), p.y());
+        }
+        if (failure)
+            std::rethrow_exception(failure);
     }
 }
 
