@@ -28,6 +28,14 @@ void DrawCursorLine(TMyImage &g, const TAnimationCursor &c, double viewBottom, d
 {
     g.DrawLine(c.CursorX, viewBottom, c.CursorX, viewTop);
 }
+
+// Copy mode, red, width 3.
+void DrawTracePiece(TMyImage &g, const TAnimationCursor &c)
+{
+    g.SetPenColor(clRed);
+    g.SetPenWidth(3);
+    g.DrawLine(c.PrevX, c.PrevSlope, c.CursorX, c.CursorSlope);
+}
 } // namespace
 
 TSlopeWalk::TSlopeWalk(TMyImage &graph)
@@ -39,6 +47,7 @@ TSlopeWalk::TSlopeWalk(TMyImage &graph)
 TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
 {
     TMyImage &g = Graph_;
+    TraceDrawn_ = false;
     try {
         g.SetPenMode(pmCopy);
         g.SetPenWidth(3);
@@ -72,9 +81,8 @@ TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
         DrawAxisRise(g, c); // still not-xor, red, width 2
 
         g.SetPenMode(pmCopy);
-        g.SetPenColor(clRed);
-        g.SetPenWidth(3);
-        g.DrawLine(c.PrevX, c.PrevSlope, c.CursorX, c.CursorSlope);
+        DrawTracePiece(g, c);
+        TraceDrawn_ = true;
         return TStepEnd::Rested;
     } catch (...) {
         g.SetPenMode(pmCopy); // a full redraw must not draw in not-xor
@@ -132,6 +140,10 @@ void TSlopeWalk::EraseMarks(TAnimationCursor &c)
         DrawCursorLine(g, c, MarksBottom_, MarksTop_);
         g.SetPenMode(pmCopy);
         MarksShown_ = false;
+        // The trace piece was drawn over the marks in copy mode, so drawing the marks again has
+        // turned the pixels where they crossed it: the same piece once more puts them back.
+        if (TraceDrawn_)
+            DrawTracePiece(g, c);
     }
     c.PrevX = c.CursorX;
     c.PrevF = c.CursorF;

@@ -36,7 +36,7 @@ public:
     // cursor the previous point, its slope taken afresh from f.
     void EraseMarks(TAnimationCursor &c);
     // A full redraw painted over the picture: the marks are gone.
-    void PictureRepainted() { MarksShown_ = false; }
+    void PictureRepainted() { MarksShown_ = TraceDrawn_ = false; }
     bool MarksShown() const { return MarksShown_; }
 
 private:
@@ -47,6 +47,7 @@ private:
     TMyImage &Graph_;
     TFrameWait Wait_;
     bool MarksShown_ = false;
+    bool TraceDrawn_ = false; // the shown marks' step ended with its trace piece
     // Where the shown cursor line was drawn: a view change that failed before its redraw must not
     // leave it behind.
     double MarksBottom_ = 0, MarksTop_ = 0;

@@ -1,0 +1,219 @@
+#include "FormFixture.h"
+
+#include "Polynomial.h"
+
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+#include <memory>
+#include <set>
+
+namespace {
+
+// The colours a scene is drawn in; the marks of a step, drawn in not-xor, make others.
+bool OnlySceneColours(const QImage &picture)
+{
+    static const std::set<QRgb> scene{qRgb(240, 255, 240), qRgb(192, 192, 192), qRgb(0, 0, 0), qRgb(0, 0, 255),
+                                      qRgb(255, 0, 0)};
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (!scene.count(picture.pixel(x, y)))
+                return false;
+    return true;
+}
+
+} // namespace
+
+class TestRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+    void init()
+    {
+        F = std::make_unique<FormFixture>();
+        QVERIFY(F->active());
+        F->form().SetFrameWait([](int) {});
+    }
+    void cleanup()
+    {
+        FormFixture::closeErrorBoxes();
+        F.reset();
+    }
+
+    void statesFollowTheButtons();
+    void runRestartsAtTheLeftEdge();
+    void aStepAdvancesAtLeastOnce();
+    void aCurveOutsideTheBandEndsTheWalkAtOnce();
+    void aWholeWalkEndsWithoutMarks();
+    void fullRedrawsBetweenTicksLeaveNoStrayMarks_data();
+    void fullRedrawsBetweenTicksLeaveNoStrayMarks();
+    void aFailingStepPausesWithOneErrorBox();
+
+private:
+    void setPolynomial(const QStringList &texts)
+    {
+        const char *boxes[] = {"EditF4", "EditF3", "EditF2", "EditF1", "EditF0", "EditFBai"};
+        for (int i = 0; i < 6; ++i)
+            F->find<QLineEdit>(boxes[i])->setText(texts[i]);
+    }
+    QPushButton *run() const { return F->find<QPushButton>("ButtonBegin"); }
+    QPushButton *stop() const { return F->find<QPushButton>("ButtonStop"); }
+    TButton *stopTagged() const { return F->find<TButton>("ButtonStop"); }
+    QTimer *timer() const { return F->find<QTimer>("Timer"); }
+    void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void verifyState(const QString &caption, int tag, bool stopEnabled, bool runEnabled, bool ticking)
+    {
+        QCOMPARE(stop()->text(), caption);
+        QCOMPARE(stopTagged()->Tag(), tag);
+        QCOMPARE(stop()->isEnabled(), stopEnabled);
+        QCOMPARE(run()->isEnabled(), runEnabled);
+        QCOMPARE(timer()->isActive(), ticking);
+        QVERIFY(!F->find<QPushButton>("ButtonContinue")->isEnabled());
+    }
+    void walkTo(double x)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(F->form().Cursor().CursorX >= x || !timer()->isActive(), 20000);
+    }
+    void walkToTheEnd()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!timer()->isActive(), 60000);
+    }
+
+    std::unique_ptr<FormFixture> F;
+};
+
+void TestRun::statesFollowTheButtons()
+{
+    verifyState("停　止", 0, false, true, false); // before the first Run
+    click(run());
+    verifyState("停　止", 1, true, false, true);
+    walkTo(-3);
+    click(stop());
+    verifyState("続　行", 2, true, true, false);
+    const double pausedAt = F->form().Cursor().CursorX;
+    QTest::qWait(20);
+    QCOMPARE(F->form().Cursor().CursorX, pausedAt);
+    click(stop()); // Continue
+    verifyState("停　止", 1, true, false, true);
+    walkToTheEnd();
+    verifyState("続　行", 2, false, true, false); // ended at the right edge
+    QVERIFY(F->form().Cursor().CursorX >= F->form().View().ViewRight);
+    click(F->find<QPushButton>("ButtonContinue"));
+    verifyState("続　行", 2, false, true, false);
+}
+
+void TestRun::runRestartsAtTheLeftEdge()
+{
+    setPolynomial({"0", "0", "0", "0", "1", "1"}); // F = 1 rests at every advance
+    click(run());
+    walkTo(0);
+    click(stop());
+    for (int round = 0; round < 2; ++round) { // from paused, then from ended
+        click(run());
+        const TAnimationCursor &c = F->form().Cursor();
+        const double left = F->form().View().ViewLeft;
+        QCOMPARE(c.PrevX, left);
+        QCOMPARE(c.CursorX, left + 0.1);
+        click(stop());
+        if (round == 0) {
+            click(stop());
+            walkToTheEnd();
+        }
+    }
+    click(stop());
+    walkToTheEnd();
+    QVERIFY(OnlySceneColours(F->picture()));
+}
+
+void TestRun::aStepAdvancesAtLeastOnce()
+{
+    setPolynomial({"0", "0", "0", "0", "0", "1"}); // F = 0 lies in the band already at the left edge
+    click(run());
+    QCOMPARE(F->form().Cursor().CursorX, F->form().View().ViewLeft + 0.1);
+}
+
+void TestRun::aCurveOutsideTheBandEndsTheWalkAtOnce()
+{
+    // ViewTop is 3.75: a constant 4.75 is on the band's edge, which counts as outside.
+    setPolynomial({"0", "0", "0", "0", "4.75", "1"});
+    const QImage before = F->picture().copy();
+    click(run());
+    verifyState("続　行", 2, false, true, false);
+    QVERIFY(F->form().Cursor().CursorX >= F->form().View().ViewRight);
+    QVERIFY(OnlySceneColours(F->picture()));
+    QVERIFY(F->picture() != before); // the walked axis is drawn thick
+}
+
+void TestRun::aWholeWalkEndsWithoutMarks()
+{
+    click(run());
+    walkToTheEnd();
+    verifyState("続　行", 2, false, true, false);
+    QVERIFY(OnlySceneColours(F->picture()));
+    QVERIFY(FormFixture::count(F->picture(), qRgb(255, 0, 0)) > 500); // the red trace
+}
+
+void TestRun::fullRedrawsBetweenTicksLeaveNoStrayMarks_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char *action : {"pan", "zoom", "resize", "leave a box", "drag"})
+        QTest::newRow(action) << QString::fromLatin1(action);
+}
+
+void TestRun::fullRedrawsBetweenTicksLeaveNoStrayMarks()
+{
+    QFETCH(QString, action);
+    setPolynomial({"0", "0.1", "0", "-1", "0", "1"}); // F = 0.1x³ - x, f = 0.3x² - 1, in view
+    click(run());
+    walkTo(-1);
+    click(stop()); // paused with the marks of the last step on the picture
+    QVERIFY(!OnlySceneColours(F->picture()));
+    const double cursorSlope = F->form().Cursor().CursorSlope;
+    if (action == "pan") {
+        F->focus("EditF4");
+        QTest::keyClick(F->find<QWidget>("EditF4"), Qt::Key_Right);
+    } else if (action == "zoom") {
+        F->find<QSlider>("TrackBarUnit")->setValue(39);
+    } else if (action == "resize") {
+        F->form().resize(F->form().size() + QSize(40, 20));
+    } else if (action == "leave a box") {
+        F->focus("EditG3");
+        F->focus("EditF4");
+        QCOMPARE(F->form().Cursor().CursorSlope, cursorSlope); // kept, yet not used for the next piece
+    } else {
+        F->mouse(QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::ControlModifier);
+        F->mouse(QEvent::MouseMove, {14, 13}, Qt::LeftButton, Qt::ControlModifier);
+        F->mouse(QEvent::MouseButtonRelease, {14, 13}, Qt::LeftButton, Qt::NoModifier);
+    }
+    QVERIFY(OnlySceneColours(F->picture()));
+    click(stop()); // Continue
+    walkToTheEnd();
+    QVERIFY(OnlySceneColours(F->picture()));
+}
+
+void TestRun::aFailingStepPausesWithOneErrorBox()
+{
+    // 804 pixels wide: the view runs from -5.025 to 5.025, and the walk's last advance, at 5.075,
+    // takes F = 41000·x⁴ just past the 32-bit pixel grid, where no point of the drawn curve lies.
+    F = std::make_unique<FormFixture>(804, 600);
+    QVERIFY(F->active());
+    F->form().SetFrameWait([](int) {});
+    setPolynomial({"1", "0", "0", "0", "0", "41000"});
+    click(run());
+    QCOMPARE(FormFixture::errorBoxes().size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(FormFixture::errorBoxes().size(), 1, 20000);
+    QCOMPARE(FormFixture::errorBoxes()[0]->text(), QStringLiteral("範囲チェックエラー"));
+    verifyState("続　行", 2, false, true, false); // paused as a Stop click would; the cursor is past the edge
+    QTest::qWait(30);
+    QCOMPARE(FormFixture::errorBoxes().size(), 1);
+    FormFixture::closeErrorBoxes();
+    QVERIFY(OnlySceneColours(F->picture()));
+    click(run()); // a new walk fails the same way, once
+    QTRY_COMPARE_WITH_TIMEOUT(FormFixture::errorBoxes().size(), 1, 20000);
+    QVERIFY(!timer()->isActive());
+}
+
+QTEST_MAIN(TestRun)
+#include "RunTest.moc"
