@@ -9,8 +9,10 @@ QPointer<QMessageBox> OpenBox;
 
 void ShowGuardedError(QWidget *owner, const QString &message)
 {
+    if (OpenBox && OpenBox->isVisible())
+        return; // one box at a time; a closed one may wait a while for its deletion
     if (OpenBox)
-        return;
+        OpenBox->deleteLater();
     auto *box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Velkari"), message, QMessageBox::Ok,
                                 owner ? owner->window() : nullptr);
     box->setObjectName(QStringLiteral("ErrorBox"));

@@ -101,11 +101,14 @@ TEST(Step, EachSlideFrameIsRemovedByTheNext)
             // Between two frames only the columns of the two rises (width 2) change.
             const int previous = r.graph->WorldToPixel(slideX.back(), 0).x();
             const int current = r.graph->WorldToPixel(c.SlideX, 0).x();
-            for (int y = 0; y < now.height(); ++y)
-                for (int x = 0; x < now.width(); ++x)
-                    if (now.pixel(x, y) != last.pixel(x, y))
+            for (int y = 0; y < now.height(); ++y) {
+                for (int x = 0; x < now.width(); ++x) {
+                    if (now.pixel(x, y) != last.pixel(x, y)) {
                         ASSERT_TRUE((x >= previous - 1 && x <= previous + 1) || (x >= current - 1 && x <= current + 1))
                             << "frame " << slideX.size() << " column " << x;
+                    }
+                }
+            }
         }
         last = now;
         slideX.push_back(c.SlideX);

@@ -58,6 +58,18 @@ TEST(Guard, AnErrorAbandonsTheBodyAndShowsItsMessageOnce)
     CloseAll();
 }
 
+TEST(Guard, AClosedBoxLetsTheNextErrorShowBeforeItIsDeleted)
+{
+    QWidget window;
+    Guarded(&window, [] { throw EOverflow(); });
+    ASSERT_EQ(Boxes().size(), 1);
+    Boxes()[0]->close(); // its deletion waits for the event loop
+    Guarded(&window, [] { throw ERangeError(); });
+    ASSERT_EQ(Boxes().size(), 1);
+    EXPECT_EQ(Boxes()[0]->text(), "範囲チェックエラー");
+    CloseAll();
+}
+
 TEST(Guard, TimersTickWhileTheBoxIsOpen)
 {
     QWidget window;

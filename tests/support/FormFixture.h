@@ -19,12 +19,23 @@ inline QSize ClientForSurface(int w, int h)
     return {w + 33 + 17 + 2 + 134, h + 96 + 17 + 2};
 }
 
+// The offscreen platform warns on every message box it shows; nothing to learn from that.
+inline void QuietOffscreenWarnings()
+{
+    static const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+            if (!message.contains(QLatin1String("propagateSizeHints")))
+                previous(type, context, message);
+        });
+}
+
 class FormFixture {
 public:
     // Shown at its restored size with a plot surface of w × h pixels, active, the focus on Run.
     explicit FormFixture(int w = 800, int h = 600)
         : Form(std::make_unique<TFormMain>())
     {
+        QuietOffscreenWarnings();
         Form->setWindowState(Qt::WindowNoState);
         Form->resize(ClientForSurface(w, h));
         Form->show();
