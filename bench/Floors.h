@@ -10,5 +10,7 @@ inline std::string FloorOf(const std::string &name)
         return "BM_BareFill";
     if (name.rfind("BM_EvalF", 0) == 0 || name.rfind("BM_ParseNumber", 0) == 0 || name.rfind("BM_FormatNumber", 0) == 0)
         return "BM_PlainHorner";
+    if (name.rfind("BM_StartUp", 0) == 0)
+        return "BM_BareWindow";
     return {};
 }

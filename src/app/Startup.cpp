@@ -3,7 +3,6 @@
 #include "VelkariU.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +31,6 @@ int RunProgram(int argc, char *argv[])
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
     QApplication::setApplicationName(QStringLiteral("Velkari"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velkari.png")));
     InstallFontSubstitutions();
 
     TFormMain form;

@@ -1,0 +1,62 @@
+// The program's start-up until the first painted graph, against a bare Qt window shown and painted
+// at the same size in the same run.
+#include "VelkariU.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPainter>
+
+namespace {
+
+// Counts the paint events one named widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QString name) : Name(std::move(name)) { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int Painted = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->objectName() == Name)
+            ++Painted;
+        return false;
+    }
+
+private:
+    QString Name;
+};
+
+class BareWindow : public QWidget {
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(240, 255, 240)); }
+};
+
+template <class Window, class Show>
+void StartAndPaint(benchmark::State &state, const char *painted, Show show)
+{
+    for (auto _ : state) {
+        PaintCounter counter(QString::fromLatin1(painted));
+        Window window;
+        window.setObjectName(window.objectName().isEmpty() ? QStringLiteral("Bare") : window.objectName());
+        show(window);
+        while (counter.Painted == 0)
+            QApplication::processEvents();
+    }
+}
+
+void BM_BareWindow(benchmark::State &state)
+{
+    StartAndPaint<BareWindow>(state, "Bare", [](QWidget &w) { w.showMaximized(); });
+}
+BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond);
+
+void BM_StartUp(benchmark::State &state)
+{
+    InstallFontSubstitutions();
+    StartAndPaint<TFormMain>(state, "Graph", [](TFormMain &w) { w.Start(); });
+}
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
+
+} // namespace
