@@ -23,8 +23,10 @@ void WalkHalfway(WindowRig &rig)
 void BM_BareFill(benchmark::State &state)
 {
     WindowRig rig;
-    for (auto _ : state)
+    for (auto _ : state) {
         rig.graph().FillBackground(PaleGreen);
+        benchmark::DoNotOptimize(rig.graph().Canvas().Picture().constBits()); // the fill lands here
+    }
     state.counters["pixels"] = rig.graph().Canvas().Picture().width() * rig.graph().Canvas().Picture().height();
 }
 BENCHMARK(BM_BareFill)->Unit(benchmark::kMicrosecond);

@@ -5,12 +5,26 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cwchar>
+#include <cstdlib>
+#include <tuple>
+#include <vector>
+
+namespace {
+// wchar_t is 32 bits here, and the C library's wmemset is its fastest 32-bit fill.
+static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+void FillRow(std::uint32_t *row, int count, std::uint32_t pixel)
+{
+    std::wmemset(reinterpret_cast<wchar_t *>(row), static_cast<wchar_t>(pixel), size_t(count));
+}
+} // namespace
 
 void TCanvas::SetSize(QSize size)
 {
     size = size.expandedTo(QSize(1, 1));
     if (Picture_.size() == size)
         return;
+    Flush();
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(Qt::white);
     if (!Picture_.isNull()) {
@@ -27,13 +41,15 @@ void TCanvas::FillRect(const QRect &rect)
     if (Brush_.Style == bsClear || area.isEmpty())
         return;
     const std::uint32_t pixel = ColorToPixel(Brush_.Color);
-    if (area == Picture_.rect()) {
-        Picture_.fill(pixel);
+    if (area == Picture_.rect() && Picture_.depth() == 32) {
+        Columns_.clear(); // painted over anyway
+        Rows_.clear();
+        FillPending_ = true;
+        FillPixel_ = pixel;
     } else {
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            auto *row = reinterpret_cast<std::uint32_t *>(Picture_.scanLine(y));
-            std::fill(row + area.left(), row + area.right() + 1, pixel);
-        }
+        Flush();
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            FillRow(reinterpret_cast<std::uint32_t *>(Picture_.scanLine(y)) + area.left(), area.width(), pixel);
     }
     MarkDirty(area);
 }
@@ -47,9 +63,110 @@ void TCanvas::MoveTo(int x, int y)
 void TCanvas::LineTo(int x, int y)
 {
     const QPoint to(x, y);
-    if (!Picture_.isNull())
+    if (!Picture_.isNull() && !DeferStraight(PenPos_, to)) {
+        Flush();
         MarkDirty(RasterLine(Picture_, ClipRect(), PenPos_, to, Pen_, DotPhase_));
+    }
     PenPos_ = to;
+}
+
+bool TCanvas::DeferStraight(QPoint from, QPoint to)
+{
+    const bool vertical = from.x() == to.x();
+    if ((!vertical && from.y() != to.y()) || from == to || Pen_.Width > 1 || Pen_.Mode != pmCopy ||
+        Picture_.depth() != 32)
+        return false;
+    const std::uint32_t pixel = ColorToPixel(Pen_.Color);
+    if ((!Columns_.empty() || !Rows_.empty()) && pixel != StraightPixel_)
+        Flush(); // where lines of two colours cross, the later must win
+    StraightPixel_ = pixel;
+
+    // The rasterizer's pixels: steps from + s·i for i = 0 .. length - 1 along the line, every other
+    // one from the dot phase when dotted.
+    const int fixed = vertical ? from.x() : from.y();
+    const std::int64_t start = vertical ? from.y() : from.x(), end = vertical ? to.y() : to.x();
+    const std::int64_t length = std::abs(end - start);
+    const std::int64_t s = end > start ? 1 : -1;
+    const std::uint64_t phase = DotPhase_;
+    DotPhase_ += static_cast<std::uint64_t>(length);
+    const int across = vertical ? Picture_.width() : Picture_.height();
+    const int along = vertical ? Picture_.height() : Picture_.width();
+    if (fixed < 0 || fixed >= across)
+        return true;
+    std::int64_t iLo = s > 0 ? -start : start - (along - 1);
+    std::int64_t iHi = s > 0 ? (along - 1) - start : start;
+    iLo = std::max<std::int64_t>(iLo, 0);
+    iHi = std::min<std::int64_t>(iHi, length - 1);
+    const bool dotted = Pen_.Style == psDot;
+    if (dotted && ((phase + static_cast<std::uint64_t>(iLo)) & 1u))
+        ++iLo;
+    if (dotted && ((phase + static_cast<std::uint64_t>(iHi)) & 1u))
+        --iHi;
+    if (iLo > iHi)
+        return true;
+    const int a = int(start + s * iLo), b = int(start + s * iHi);
+    const TStraight line{fixed, std::min(a, b), std::max(a, b), dotted ? 2 : 1};
+    (vertical ? Columns_ : Rows_).push_back(line);
+    MarkDirty(vertical ? QRect(QPoint(fixed, line.First), QPoint(fixed, line.Last))
+                       : QRect(QPoint(line.First, fixed), QPoint(line.Last, fixed)));
+    return true;
+}
+
+void TCanvas::Flush() const
+{
+    if (!FillPending_ && Columns_.empty() && Rows_.empty())
+        return;
+    // Vertical lines of one shape are written together, a row at a time, left to right.
+    std::sort(Columns_.begin(), Columns_.end(), [](const TStraight &a, const TStraight &b) {
+        return std::tie(a.Step, a.First, a.Last, a.Fixed) < std::tie(b.Step, b.First, b.Last, b.Fixed);
+    });
+    struct TShape {
+        size_t Begin, End;
+    };
+    std::vector<TShape> shapes;
+    for (size_t begin = 0; begin < Columns_.size();) {
+        size_t end = begin + 1;
+        while (end < Columns_.size() && Columns_[end].Step == Columns_[begin].Step &&
+               Columns_[end].First == Columns_[begin].First && Columns_[end].Last == Columns_[begin].Last)
+            ++end;
+        shapes.push_back({begin, end});
+        begin = end;
+    }
+    std::sort(Rows_.begin(), Rows_.end(), [](const TStraight &a, const TStraight &b) { return a.Fixed < b.Fixed; });
+
+    int top = Picture_.height(), bottom = -1;
+    if (FillPending_) {
+        top = 0;
+        bottom = Picture_.height() - 1;
+    }
+    for (const TStraight &c : Columns_)
+        top = std::min(top, c.First), bottom = std::max(bottom, c.Last);
+    for (const TStraight &r : Rows_)
+        top = std::min(top, r.Fixed), bottom = std::max(bottom, r.Fixed);
+
+    QImage &picture = const_cast<QImage &>(Picture_);
+    auto *bits = reinterpret_cast<std::uint32_t *>(picture.bits());
+    const qsizetype stride = picture.bytesPerLine() / 4;
+    const int width = picture.width();
+    size_t nextRow = 0;
+    for (int y = top; y <= bottom; ++y) {
+        std::uint32_t *row = bits + y * stride;
+        if (FillPending_)
+            FillRow(row, width, FillPixel_);
+        for (const TShape &shape : shapes) {
+            const TStraight &first = Columns_[shape.Begin];
+            if (y < first.First || y > first.Last || (y - first.First) % first.Step != 0)
+                continue;
+            for (size_t c = shape.Begin; c < shape.End; ++c)
+                row[Columns_[c].Fixed] = StraightPixel_;
+        }
+        for (; nextRow < Rows_.size() && Rows_[nextRow].Fixed == y; ++nextRow)
+            for (int x = Rows_[nextRow].First; x <= Rows_[nextRow].Last; x += Rows_[nextRow].Step)
+                row[x] = StraightPixel_;
+    }
+    FillPending_ = false;
+    Columns_.clear();
+    Rows_.clear();
 }
 
 QRect TCanvas::TakeDirty()

@@ -10,12 +10,19 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class TCanvas {
 public:
     // The picture is created (white) or re-created at this size, keeping what fits of the old one.
     void SetSize(QSize size);
-    const QImage &Picture() const { return Picture_; }
+    QSize Size() const { return Picture_.size(); }
+    // The picture with everything drawn so far.
+    const QImage &Picture() const
+    {
+        Flush();
+        return Picture_;
+    }
 
     const TPen &Pen() const { return Pen_; }
     void SetPenColor(TColor color) { Pen_.Color = color; }
@@ -45,6 +52,16 @@ public:
     void SetOnDirty(std::function<void()> onDirty) { OnDirty_ = std::move(onDirty); }
 
 private:
+    // A fill of the whole picture and the thin copy-mode lines of one colour that follow it (a grid,
+    // an axis) are kept back and then written in one pass, a row at a time: drawn one by one, a
+    // vertical line costs a cache miss per pixel and every line walks memory the fill just left.
+    struct TStraight {
+        int Fixed;       // the column of a vertical line, the row of a horizontal one
+        int First, Last; // the rows (or columns) it covers, every Step-th of them
+        int Step;
+    };
+    bool DeferStraight(QPoint from, QPoint to);
+    void Flush() const;
     void MarkDirty(const QRect &rect);
 
     QImage Picture_;
@@ -54,4 +71,8 @@ private:
     std::uint64_t DotPhase_ = 0;
     QRect Dirty_;
     std::function<void()> OnDirty_;
+    mutable bool FillPending_ = false;
+    std::uint32_t FillPixel_ = 0;
+    mutable std::vector<TStraight> Columns_, Rows_;
+    std::uint32_t StraightPixel_ = 0; // the one colour of the kept-back lines
 };

@@ -14,7 +14,7 @@ TImageControl::TImageControl(QWidget *parent)
 
 TCanvas &TImageControl::Canvas()
 {
-    if (!Created_ || Canvas_.Picture().size() != size()) {
+    if (!Created_ || Canvas_.Size() != size()) {
         Canvas_.SetSize(size());
         Created_ = true;
     }
