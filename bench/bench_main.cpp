@@ -14,34 +14,62 @@ namespace {
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    static double Scale(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kSecond: return 1e9;
+        case benchmark::kMillisecond: return 1e6;
+        case benchmark::kMicrosecond: return 1e3;
+        default: return 1;
+        }
+    }
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                Times[run.benchmark_name()] = run.GetAdjustedRealTime();
+                Times[run.benchmark_name()] = run.GetAdjustedRealTime() * Scale(run.time_unit);
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\n%-40s %12s %s\n", "benchmark", "ratio", "floor");
+        std::printf("\n| benchmark | time | floor | floor time | ratio | target |\n|---|---:|---|---:|---:|---:|\n");
         for (const auto &[name, time] : Times) {
-            const std::string floor = FloorOf(name);
-            if (floor.empty() || !Times.count(floor))
+            const TFloor floor = FloorOf(name);
+            if (floor.Floor.empty() || !Times.count(floor.Floor))
                 continue;
-            std::printf("%-40s %12.3f %s\n", name.c_str(), time / Times[floor], floor.c_str());
+            const double ratio = time / Times[floor.Floor];
+            char target[32] = "";
+            if (floor.Target > 0)
+                std::snprintf(target, sizeof target, "%s %.1f", ratio <= floor.Target ? "within" : "misses", floor.Target);
+            std::printf("| %s | %s | %s | %s | %.2f | %s |\n", name.c_str(), Human(time).c_str(), floor.Floor.c_str(),
+                        Human(Times[floor.Floor]).c_str(), ratio, target);
         }
     }
 
 private:
-    std::map<std::string, double> Times;
+    static std::string Human(double nanoseconds)
+    {
+        char text[32];
+        if (nanoseconds >= 1e6)
+            std::snprintf(text, sizeof text, "%.2f ms", nanoseconds / 1e6);
+        else if (nanoseconds >= 1e3)
+            std::snprintf(text, sizeof text, "%.1f µs", nanoseconds / 1e3);
+        else
+            std::snprintf(text, sizeof text, "%.1f ns", nanoseconds);
+        return text;
+    }
+
+    std::map<std::string, double> Times; // nanoseconds
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen"); // a real display may be chosen for the start-up figures
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
