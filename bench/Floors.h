@@ -17,7 +17,7 @@ inline TFloor FloorOf(const std::string &name)
         return {"BM_BareFill", 3};
     if (starts("BM_DragMove"))
         return {"BM_BareFill", 2};
-    if (starts("BM_AnimationStep") || starts("BM_SlideFrame"))
+    if (starts("BM_AnimationStep") || starts("BM_SlideFrame") || starts("BM_FillAndRepaint"))
         return {"BM_BareFill", 0};
     if (starts("BM_EvalF") || starts("BM_ParseNumber") || starts("BM_FormatNumber"))
         return {"BM_PlainHorner", 0};

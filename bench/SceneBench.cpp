@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr TColor PaleGreen = 0xF0FFF0;
+constexpr TColor PaleGreen = 0xF0FFF0; // the scene's background
 
 // Walks the cursor to the middle of the view, so that the scene has its thick stretch and trace.
 void WalkHalfway(WindowRig &rig)
@@ -71,4 +71,17 @@ void BM_DragMove(benchmark::State &state)
 }
 BENCHMARK(BM_DragMove)->Unit(benchmark::kMicrosecond);
 
+} // namespace
+
+namespace {
+// The bare fill and the repaint of the whole picture onto the screen: the floor under a pan.
+void BM_FillAndRepaint(benchmark::State &state)
+{
+    WindowRig rig;
+    for (auto _ : state) {
+        rig.graph().FillBackground(PaleGreen);
+        rig.graph().Repaint();
+    }
+}
+BENCHMARK(BM_FillAndRepaint)->Unit(benchmark::kMicrosecond);
 } // namespace

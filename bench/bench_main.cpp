@@ -27,9 +27,14 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                Times[run.benchmark_name()] = run.GetAdjustedRealTime() * Scale(run.time_unit);
+        // With repetitions, the median stands for the benchmark.
+        for (const Run &run : runs) {
+            if (run.error_occurred)
+                continue;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type == Run::RT_Iteration || median)
+                Times[run.run_name.str()] = run.GetAdjustedRealTime() * Scale(run.time_unit);
+        }
     }
     void Finalize() override
     {
