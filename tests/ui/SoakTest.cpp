@@ -263,6 +263,8 @@ void TestSoak::randomUse()
     for (int i = 0; i < actions; ++i) {
         act();
         check();
+        if ((i + 1) % 100000 == 0)
+            qInfo("soak: %d actions, %d error boxes so far", i + 1, Errors);
         if (QTest::currentTestFailed()) {
             F->picture().save(QStringLiteral("soak-failure.png"));
             QFAIL(qPrintable(QStringLiteral("after action %1; the last ones:\n  %2").arg(i).arg(Recent.join("\n  "))));
