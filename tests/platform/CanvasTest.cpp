@@ -243,6 +243,42 @@ TEST(Fill, PaintsTheRectangleWithTheBrushAndReportsItDirty)
     EXPECT_EQ(canvas.TakeDirty(), QRect(0, 0, 3, 1));
 }
 
+TEST(Order, TheLaterOfTwoCrossingLinesWins)
+{
+    // Straight thin lines and fills may be written later, together; the picture must not show it.
+    TCanvas canvas = MakeCanvas(20, 20);
+    canvas.SetBrushColor(0xF0FFF0);
+    canvas.FillRect(canvas.ClipRect());
+    auto line = [&](TColor colour, TPenStyle style, QPoint from, QPoint to) {
+        canvas.SetPenColor(colour);
+        canvas.SetPenStyle(style);
+        canvas.MoveTo(from.x(), from.y());
+        canvas.LineTo(to.x(), to.y());
+    };
+    line(clSilver, psDot, {5, 0}, {5, 20});  // a grid column
+    line(clSilver, psDot, {0, 6}, {20, 6});  // a grid row
+    line(clBlack, psSolid, {0, 10}, {20, 10}); // an axis over the grid
+    line(clRed, psSolid, {5, 19}, {5, 2});   // over the axis, upwards
+    line(clBlue, psSolid, {3, 3}, {9, 9});   // a diagonal over all of them
+    const QImage &p = canvas.Picture();
+    EXPECT_EQ(p.pixel(5, 0), qRgb(192, 192, 192));
+    EXPECT_EQ(p.pixel(5, 1), qRgb(240, 255, 240)); // a dot's gap
+    EXPECT_EQ(p.pixel(5, 10), qRgb(255, 0, 0));    // red over black
+    EXPECT_EQ(p.pixel(4, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(p.pixel(5, 2), qRgb(192, 192, 192)); // the red line leaves out its end: the grid dot shows
+    EXPECT_EQ(p.pixel(5, 5), qRgb(0, 0, 255));     // blue over red
+    EXPECT_EQ(p.pixel(6, 6), qRgb(0, 0, 255));     // blue over the grid row
+
+    // A fill over the whole picture covers what came before it; a smaller one too.
+    canvas.SetBrushColor(clWhite);
+    canvas.FillRect(QRect(0, 0, 6, 6));
+    EXPECT_EQ(canvas.Picture().pixel(5, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(canvas.Picture().pixel(6, 6), qRgb(0, 0, 255));
+    line(clBlack, psSolid, {0, 15}, {20, 15});
+    canvas.FillRect(canvas.ClipRect());
+    EXPECT_EQ(canvas.Picture().pixel(3, 15), qRgb(255, 255, 255));
+}
+
 TEST(Resize, KeepsWhatFitsAndWhitensTheRest)
 {
     TCanvas canvas = MakeCanvas(10, 10);
