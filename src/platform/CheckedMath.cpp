@@ -3,7 +3,6 @@
 #include "RuntimeErrors.h"
 
 #include <cmath>
-#include <limits>
 
 namespace checked {
 
