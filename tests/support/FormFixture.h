@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <memory>
+#include <set>
 
 // The window client size that leaves the plot surface w × h pixels: the track bar (33), the vertical
 // scroll bar (17) and the image panel's bevel (2) beside it, the button column (134); the formula
@@ -76,6 +77,21 @@ public:
         for (QMessageBox *box : errorBoxes())
             box->close();
         QApplication::processEvents();
+    }
+
+    // Only the colours a scene is drawn in; a step's marks, drawn in not-xor, make others. White is
+    // allowed where a failed redraw may have left a grown picture's new part blank.
+    static bool onlySceneColours(const QImage &picture, bool allowWhite = false)
+    {
+        static const std::set<QRgb> scene{qRgb(240, 255, 240), qRgb(192, 192, 192), qRgb(0, 0, 0), qRgb(0, 0, 255),
+                                          qRgb(255, 0, 0)};
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                if (!scene.count(p) && !(allowWhite && p == qRgb(255, 255, 255)))
+                    return false;
+            }
+        return true;
     }
 
     static int count(const QImage &image, QRgb colour)

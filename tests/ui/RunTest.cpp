@@ -7,23 +7,7 @@
 #include <QTimer>
 
 #include <memory>
-#include <set>
 
-namespace {
-
-// The colours a scene is drawn in; the marks of a step, drawn in not-xor, make others.
-bool OnlySceneColours(const QImage &picture)
-{
-    static const std::set<QRgb> scene{qRgb(240, 255, 240), qRgb(192, 192, 192), qRgb(0, 0, 0), qRgb(0, 0, 255),
-                                      qRgb(255, 0, 0)};
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            if (!scene.count(picture.pixel(x, y)))
-                return false;
-    return true;
-}
-
-} // namespace
 
 class TestRun : public QObject {
     Q_OBJECT
@@ -124,7 +108,7 @@ void TestRun::runRestartsAtTheLeftEdge()
     }
     click(stop());
     walkToTheEnd();
-    QVERIFY(OnlySceneColours(F->picture()));
+    QVERIFY(FormFixture::onlySceneColours(F->picture()));
 }
 
 void TestRun::aStepAdvancesAtLeastOnce()
@@ -142,7 +126,7 @@ void TestRun::aCurveOutsideTheBandEndsTheWalkAtOnce()
     click(run());
     verifyState("続　行", 2, false, true, false);
     QVERIFY(F->form().Cursor().CursorX >= F->form().View().ViewRight);
-    QVERIFY(OnlySceneColours(F->picture()));
+    QVERIFY(FormFixture::onlySceneColours(F->picture()));
     QVERIFY(F->picture() != before); // the walked axis is drawn thick
 }
 
@@ -151,7 +135,7 @@ void TestRun::aWholeWalkEndsWithoutMarks()
     click(run());
     walkToTheEnd();
     verifyState("続　行", 2, false, true, false);
-    QVERIFY(OnlySceneColours(F->picture()));
+    QVERIFY(FormFixture::onlySceneColours(F->picture()));
     QVERIFY(FormFixture::count(F->picture(), qRgb(255, 0, 0)) > 500); // the red trace
 }
 
@@ -169,7 +153,7 @@ void TestRun::fullRedrawsBetweenTicksLeaveNoStrayMarks()
     click(run());
     walkTo(-1);
     click(stop()); // paused with the marks of the last step on the picture
-    QVERIFY(!OnlySceneColours(F->picture()));
+    QVERIFY(!FormFixture::onlySceneColours(F->picture()));
     const double cursorSlope = F->form().Cursor().CursorSlope;
     if (action == "pan") {
         F->focus("EditF4");
@@ -187,10 +171,10 @@ void TestRun::fullRedrawsBetweenTicksLeaveNoStrayMarks()
         F->mouse(QEvent::MouseMove, {14, 13}, Qt::LeftButton, Qt::ControlModifier);
         F->mouse(QEvent::MouseButtonRelease, {14, 13}, Qt::LeftButton, Qt::NoModifier);
     }
-    QVERIFY(OnlySceneColours(F->picture()));
+    QVERIFY(FormFixture::onlySceneColours(F->picture()));
     click(stop()); // Continue
     walkToTheEnd();
-    QVERIFY(OnlySceneColours(F->picture()));
+    QVERIFY(FormFixture::onlySceneColours(F->picture()));
 }
 
 void TestRun::aFailingStepPausesWithOneErrorBox()
@@ -209,7 +193,7 @@ void TestRun::aFailingStepPausesWithOneErrorBox()
     QTest::qWait(30);
     QCOMPARE(FormFixture::errorBoxes().size(), 1);
     FormFixture::closeErrorBoxes();
-    QVERIFY(OnlySceneColours(F->picture()));
+    QVERIFY(FormFixture::onlySceneColours(F->picture()));
     click(run()); // a new walk fails the same way, once
     QTRY_COMPARE_WITH_TIMEOUT(FormFixture::errorBoxes().size(), 1, 20000);
     QVERIFY(!timer()->isActive());

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <random>
-#include <set>
 
 namespace {
 
@@ -48,7 +47,6 @@ private:
     void check();
     void typeInto(int box);
     void scroll();
-    bool cleanPicture(bool allowWhite) const;
 
     Random R;
     std::unique_ptr<FormFixture> F;
@@ -186,20 +184,6 @@ void TestSoak::act()
     }
 }
 
-bool TestSoak::cleanPicture(bool allowWhite) const
-{
-    static const std::set<QRgb> scene{qRgb(240, 255, 240), qRgb(192, 192, 192), qRgb(0, 0, 0), qRgb(0, 0, 255),
-                                      qRgb(255, 0, 0)};
-    const QImage &picture = F->picture();
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            const QRgb p = picture.pixel(x, y);
-            if (!scene.count(p) && !(allowWhite && p == qRgb(255, 255, 255)))
-                return false;
-        }
-    return true;
-}
-
 void TestSoak::check()
 {
     const auto boxes = FormFixture::errorBoxes();
@@ -250,7 +234,7 @@ void TestSoak::check()
     // While the timer runs, a tick may have come within the action and drawn its step's marks.
     const bool noMarksExpected = !ticking && (stop->Tag() == 0 || !stop->isEnabled() || (FullRedraw && !failed));
     if (noMarksExpected)
-        QVERIFY2(cleanPicture(WhiteAllowed), "a stray mark on the picture");
+        QVERIFY2(FormFixture::onlySceneColours(F->picture(), WhiteAllowed), "a stray mark on the picture");
 }
 
 void TestSoak::randomUse()
