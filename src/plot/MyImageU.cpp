@@ -174,10 +174,12 @@ void TMyImage3::PlotSteps(RealFunction fn, std::uint16_t count, double from, dou
         unsigned evaluated = 0;
         std::exception_ptr failure;
         for (; evaluated < n; ++evaluated) {
-            if (done + evaluated > 0)
-                x = x + step; // accumulated, not from + k·step
-            xs[evaluated] = x;
             try {
+                // Accumulated, not from + k·step; the sum is formed in extended precision and stored
+                // as a double, and one beyond the double range ends the curve like a failing fn.
+                if (done + evaluated > 0)
+                    x = checked::ToDouble(static_cast<long double>(x) + step);
+                xs[evaluated] = x;
                 ys[evaluated] = fn(x);
             } catch (...) {
                 failure = std::current_exception();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfloat>
 #include <climits>
 #include <memory>
 #include <vector>
@@ -133,6 +134,30 @@ TEST(Steps, AbscissasAccumulateTheStep)
     const std::vector<double> expected{0, 0.1, 0.2, 0.30000000000000004, 0.4, 0.5, 0.6, 0.7, 0.7999999999999999,
                                        0.8999999999999999, 0.9999999999999999};
     EXPECT_EQ(Calls, expected);
+}
+
+// The step 2^-53 + 2^-64 on 1: the exact sum is a tie at 64 bits, which goes to 1 + 2^-53, and that is
+// a tie at 53 bits, which goes to 1. A plain double sum rounds once, up to 1 + 2^-52.
+TEST(Steps, EachAbscissaIsTheExtendedSumStoredAsADouble)
+{
+    Surface s = MakeSurface();
+    Calls.clear();
+    const double to = 1 + 2049 * 0x1p-52; // (to - 1) / 4096 = 2^-53 + 2^-64 exactly
+    s.image->PlotSteps(Zero, 4096, 1, to);
+    ASSERT_EQ(Calls.size(), 4097u);
+    EXPECT_EQ(Calls[1], 1.0);
+    EXPECT_EQ(Calls.back(), 1.0);
+}
+
+// DBL_MAX / 3 is rounded up to a double: the third sum lies beyond the double range. At a scale of 0
+// every finite point maps to the origin, so nothing but the sum can fail.
+TEST(Steps, ASumBeyondTheDoubleRangeIsAnOverflowThatEndsTheCurve)
+{
+    Surface s = MakeSurface();
+    s.image->SetScale(0);
+    Calls.clear();
+    EXPECT_THROW(s.image->PlotSteps(Zero, 3, 0, DBL_MAX), EOverflow);
+    EXPECT_EQ(Calls.size(), 3u);
 }
 
 TEST(Steps, ACountOfZeroDividesByZeroBeforeDrawing)
