@@ -21,6 +21,8 @@ inline TFloor FloorOf(const std::string &name)
         return {"BM_BareFill", 0};
     if (starts("BM_EvalF") || starts("BM_ParseNumber") || starts("BM_FormatNumber"))
         return {"BM_PlainHorner", 0};
+    if (starts("BM_ParseLongText"))
+        return {"BM_ScanLongText", 0};
     if (starts("BM_StartUp"))
         return {"BM_BareWindow", 1.5};
     return {};

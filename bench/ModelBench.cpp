@@ -46,6 +46,39 @@ void BM_ParseNumber(benchmark::State &state)
 }
 BENCHMARK(BM_ParseNumber);
 
+// A 10 MB text: ten million significant digits, the last of them needed to settle the rounding.
+QString LongText()
+{
+    QString text = QStringLiteral("1.");
+    text.reserve(10'000'002);
+    for (int i = 0; i < 10'000'000; ++i)
+        text += QChar(u'0' + (i * 7 + 3) % 10);
+    return text;
+}
+
+// The floor of reading it: one plain pass over its characters.
+void BM_ScanLongText(benchmark::State &state)
+{
+    const QString text = LongText();
+    for (auto _ : state) {
+        int digits = 0;
+        for (const QChar c : text)
+            digits += c.isDigit();
+        benchmark::DoNotOptimize(digits);
+    }
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+BENCHMARK(BM_ScanLongText)->Unit(benchmark::kMillisecond);
+
+void BM_ParseLongText(benchmark::State &state)
+{
+    const QString text = LongText();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseNumber(text, u'.'));
+    state.SetBytesProcessed(state.iterations() * text.size() * 2);
+}
+BENCHMARK(BM_ParseLongText)->Unit(benchmark::kMillisecond);
+
 void BM_FormatNumber(benchmark::State &state)
 {
     double value = -42.483799999999995;

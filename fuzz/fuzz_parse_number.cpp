@@ -1,21 +1,48 @@
-// ParseNumber on arbitrary bytes, read both as UTF-8 (valid or not) and as raw UTF-16: it returns
-// 0 or a finite double, or raises the floating-point overflow, and nothing else.
+// ParseNumber on arbitrary bytes, read both as UTF-8 (valid or not) and as raw UTF-16, against the
+// exact big-integer reference: the same double to the bit, the same malformed texts (0), the same
+// overflows. Texts with more significant digits than the reference works out in good time are held
+// to the weaker rule: 0 or a finite double, or the overflow.
+#include "ExactDecimal.h"
 #include "Polynomial.h"
 #include "RuntimeErrors.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-void Check(QStringView text, QChar separator)
+void Check(QStringView text, char16_t separator)
 {
+    bool overflow = false;
+    double value = 0;
     try {
-        const double value = ParseNumber(text, separator);
-        if (!std::isfinite(value))
-            std::abort();
+        value = ParseNumber(text, separator);
     } catch (const EOverflow &) {
+        overflow = true;
+    }
+    const exact::TReading want = exact::Read(text, separator, 6000);
+    bool same = true;
+    switch (want.Kind) {
+    case exact::TReading::TooLong:
+        same = overflow || std::isfinite(value);
+        break;
+    case exact::TReading::Overflow:
+        same = overflow;
+        break;
+    case exact::TReading::Malformed:
+        same = !overflow && std::bit_cast<std::uint64_t>(value) == 0;
+        break;
+    case exact::TReading::Value:
+        same = !overflow && std::bit_cast<std::uint64_t>(value) == std::bit_cast<std::uint64_t>(want.Number);
+        break;
+    }
+    if (!same) {
+        std::fprintf(stderr, "ParseNumber differs from the exact reading: %s%a, want kind %d %a\n",
+                     overflow ? "overflow " : "", value, int(want.Kind), want.Number);
+        std::abort();
     }
 }
 } // namespace

@@ -2,7 +2,7 @@
 # Installs, from Debian's packages, whatever of the build and test dependencies is missing.
 set -euo pipefail
 
-packages=(cmake make g++ qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
+packages=(cmake make g++ qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev libboost-dev
           fonts-ipafont-gothic fonts-ipafont-mincho "$@")
 missing=()
 for p in "${packages[@]}"; do

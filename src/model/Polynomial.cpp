@@ -1,10 +1,10 @@
 #include "Polynomial.h"
 
 #include "CheckedMath.h"
+#include "DecimalConversion.h"
 
 #include <QLocale>
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,30 +14,22 @@ namespace {
 
 TPolynomial Model;
 
-// 10^n is exact in extended precision up to n = 27 (5^27 < 2^63).
-constexpr int ExactPowers = 28;
-constexpr auto PowersOfTen = [] {
-    std::array<long double, ExactPowers> table{};
-    long double p = 1;
-    for (long double &entry : table) {
-        entry = p;
-        p *= 10;
-    }
-    return table;
-}();
-
-long double PowerOfTen(std::int64_t n) // 0 <= n <= 4932
-{
-    return n < ExactPowers ? PowersOfTen[n] : std::pow(10.0L, static_cast<long double>(n));
-}
-
 bool IsDigit(QChar c)
 {
     return c.unicode() >= u'0' && c.unicode() <= u'9';
 }
 
-// The decimal text as an extended value; nullopt when it is malformed or beyond the extended range.
-std::optional<long double> Convert(QStringView text, QChar separator)
+// The run of digits starting at i; i moves past it.
+QStringView Digits(QStringView text, qsizetype &i)
+{
+    const qsizetype begin = i;
+    while (i < text.size() && IsDigit(text[i]))
+        ++i;
+    return text.sliced(begin, i - begin);
+}
+
+// The value of a decimal text; nullopt when it is malformed or beyond the extended range.
+std::optional<double> Convert(QStringView text, QChar separator)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -48,38 +40,18 @@ std::optional<long double> Convert(QStringView text, QChar separator)
         negative = text[i] == u'-';
         ++i;
     }
-
-    // The digits as one integer: the first 19 significant ones exactly, the rest only counted.
-    std::uint64_t mantissa = 0;
-    int kept = 0;
-    std::int64_t scale = 0; // power of ten the kept digits are to be multiplied by
-    bool anyDigit = false;
-    auto digits = [&](bool fractional) {
-        for (; i < n && IsDigit(text[i]); ++i) {
-            anyDigit = true;
-            const int d = text[i].unicode() - u'0';
-            if (kept < 19 && (mantissa != 0 || d != 0)) {
-                mantissa = mantissa * 10 + d;
-                ++kept;
-                if (fractional)
-                    --scale;
-            } else if (mantissa == 0) {
-                if (fractional)
-                    --scale; // a leading zero after the separator
-            } else if (!fractional) {
-                ++scale; // an integer digit past the kept ones
-            }
-        }
-    };
-    digits(false);
+    const QStringView integer = Digits(text, i);
+    QStringView fraction;
+    bool point = false;
     if (i < n && text[i] == separator) {
         ++i;
-        digits(true);
-        anyDigit = true; // a lone separator means 0
+        point = true; // a lone separator means 0
+        fraction = Digits(text, i);
     }
-    if (!anyDigit)
+    if (integer.isEmpty() && !point)
         return std::nullopt;
 
+    std::int64_t exponent = 0;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         ++i;
         bool negativeExponent = false;
@@ -87,34 +59,21 @@ std::optional<long double> Convert(QStringView text, QChar separator)
             negativeExponent = text[i] == u'-';
             ++i;
         }
-        std::int64_t exponent = 0;
+        // Digits are taken only while the exponent is below 500; one left over is malformed.
         while (i < n && IsDigit(text[i]) && exponent < 500)
             exponent = exponent * 10 + (text[i++].unicode() - u'0');
-        scale += negativeExponent ? -exponent : exponent;
+        if (negativeExponent)
+            exponent = -exponent;
     }
     while (i < n && text[i] == u' ')
         ++i;
     if (i != n)
         return std::nullopt;
 
-    long double value = 0;
-    if (mantissa != 0) {
-        if (scale + kept - 1 > 4932)
-            return std::nullopt; // at least 10^4933
-        value = static_cast<long double>(mantissa);
-        if (scale >= 0) {
-            value *= PowerOfTen(scale);
-        } else if (scale >= -4932) {
-            value /= PowerOfTen(-scale);
-        } else if (scale >= -9864) {
-            value = value / PowerOfTen(4932) / PowerOfTen(-scale - 4932);
-        } else {
-            value = 0; // far below the smallest subnormal
-        }
-        if (std::isinf(value))
-            return std::nullopt;
-    }
-    return negative ? -value : value;
+    const std::optional<double> value = DecimalToDouble(integer, fraction, exponent);
+    if (!value)
+        return std::nullopt;
+    return negative ? -*value : *value;
 }
 
 } // namespace
@@ -134,8 +93,7 @@ double ParseNumber(QStringView text, QChar separator)
 {
     if (text.isEmpty())
         return 0;
-    const std::optional<long double> value = Convert(text, separator);
-    return value ? checked::ToDouble(*value) : 0.0;
+    return Convert(text, separator).value_or(0.0);
 }
 
 double ParseNumber(QStringView text)
