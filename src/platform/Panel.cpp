@@ -2,50 +2,52 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 void TAlignLayout::Add(QWidget *child, TAlign align)
 {
-    Entries_.push_back({child, align, 0});
+    const int thickness = align == alTop || align == alBottom ? child->height() : child->width();
+    Entries_.push_back({child, align, thickness, 0});
 }
 
 void TAlignLayout::AnchorTopRight(QWidget *child, int parentWidth)
 {
-    Entries_.push_back({child, alNone, parentWidth - child->geometry().right() - 1});
+    Entries_.push_back({child, alNone, 0, parentWidth - child->geometry().right() - 1});
 }
 
 void TAlignLayout::Apply(const QRect &client, int parentWidth) const
 {
-    QRect free = client;
-    auto place = [](QWidget *child, const QRect &rect) {
-        child->setGeometry(rect);
+    // The free area shrinks by each aligned control's designed thickness, even past empty: a control
+    // squeezed by a tiny parent must come back at its own size, so the room left is never read back.
+    int left = client.left(), top = client.top();
+    int right = client.left() + client.width(), bottom = client.top() + client.height(); // exclusive
+    auto place = [](QWidget *child, int x, int y, int w, int h) {
+        child->setGeometry(x, y, std::max(w, 0), std::max(h, 0));
         if (auto *panel = qobject_cast<TPanel *>(child))
             panel->Realign(); // at once: a hidden panel would only see its resize when shown
     };
     auto each = [&](TAlign align, auto &&body) {
         for (const Entry &entry : Entries_)
             if (entry.Align == align && entry.Child)
-                body(entry.Child.data());
+                body(entry.Child.data(), entry.Thickness);
     };
-    each(alTop, [&](QWidget *child) {
-        const int h = std::min(child->height(), free.height());
-        place(child, QRect(free.left(), free.top(), free.width(), h));
-        free.setTop(free.top() + h);
+    each(alTop, [&](QWidget *child, int h) {
+        place(child, left, top, right - left, h);
+        top += h;
     });
-    each(alBottom, [&](QWidget *child) {
-        const int h = std::min(child->height(), free.height());
-        place(child, QRect(free.left(), free.bottom() + 1 - h, free.width(), h));
-        free.setBottom(free.bottom() - h);
+    each(alBottom, [&](QWidget *child, int h) {
+        place(child, left, bottom - h, right - left, h);
+        bottom -= h;
     });
-    each(alLeft, [&](QWidget *child) {
-        const int w = std::min(child->width(), free.width());
-        place(child, QRect(free.left(), free.top(), w, free.height()));
-        free.setLeft(free.left() + w);
+    each(alLeft, [&](QWidget *child, int w) {
+        place(child, left, top, w, bottom - top);
+        left += w;
     });
-    each(alRight, [&](QWidget *child) {
-        const int w = std::min(child->width(), free.width());
-        place(child, QRect(free.right() + 1 - w, free.top(), w, free.height()));
-        free.setRight(free.right() - w);
+    each(alRight, [&](QWidget *child, int w) {
+        place(child, right - w, top, w, bottom - top);
+        right -= w;
     });
-    each(alClient, [&](QWidget *child) { place(child, free.isValid() ? free : QRect(free.topLeft(), QSize(0, 0))); });
+    each(alClient, [&](QWidget *child, int) { place(child, left, top, right - left, bottom - top); });
     for (const Entry &entry : Entries_)
         if (entry.Align == alNone && entry.Child)
             entry.Child->move(parentWidth - entry.RightMargin - entry.Child->width(), entry.Child->y());

@@ -11,7 +11,8 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 
 class TAlignLayout {
 public:
-    // Aligned controls of one kind are placed in the order they were added.
+    // Aligned controls of one kind are placed in the order they were added. A top, bottom, left or
+    // right control keeps the thickness it has now, whatever room its parent has later.
     void Add(QWidget *child, TAlign align);
     // Keeps the child at its present distance from the parent's right edge (designed for `parentWidth`).
     void AnchorTopRight(QWidget *child, int parentWidth);
@@ -22,6 +23,7 @@ private:
     struct Entry {
         QPointer<QWidget> Child;
         TAlign Align;
+        int Thickness;   // designed height (top, bottom) or width (left, right)
         int RightMargin; // for anchored children
     };
     std::vector<Entry> Entries_;
