@@ -10,32 +10,6 @@ namespace {
 constexpr double Advance = 0.1;   // world units per advance
 constexpr int SlideFrames = 40;   // positions in fortieths, 39 of them shown
 constexpr int FrameMilliseconds = 10;
-
-void DrawAxisRise(TMyImage &g, const TAnimationCursor &c)
-{
-    g.DrawLine(c.CursorX, 0, c.CursorX, c.CursorSlope);
-}
-
-// Hypotenuse from the top of the rise down to the curve, then the run, then the rise.
-void DrawSlopeTriangle(TMyImage &g, const TAnimationCursor &c)
-{
-    g.DrawLine(c.CursorX + 1, c.CursorF + c.CursorSlope, c.CursorX, c.CursorF);
-    g.LineToWorld(c.CursorX + 1, c.CursorF);
-    g.LineToWorld(c.CursorX + 1, c.CursorF + c.CursorSlope);
-}
-
-void DrawCursorLine(TMyImage &g, const TAnimationCursor &c, double viewBottom, double viewTop)
-{
-    g.DrawLine(c.CursorX, viewBottom, c.CursorX, viewTop);
-}
-
-// Copy mode, red, width 3.
-void DrawTracePiece(TMyImage &g, const TAnimationCursor &c)
-{
-    g.SetPenColor(clRed);
-    g.SetPenWidth(3);
-    g.DrawLine(c.PrevX, c.PrevSlope, c.CursorX, c.CursorSlope);
-}
 } // namespace
 
 TSlopeWalk::TSlopeWalk(TMyImage &graph)
@@ -72,16 +46,21 @@ TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
         if (c.CursorX >= view.ViewRight)
             return TStepEnd::ReachedRight;
 
-        CheckMarks(c, view.ViewBottom, view.ViewTop); // all or nothing: a half-drawn mark could not be erased
+        const TMarks marks = MapMarks(c, view.ViewBottom, view.ViewTop);
+        Marks_ = marks;
         g.SetPenMode(pmNotXor);
         MarksShown_ = true;
-        DrawMarks(c, view.ViewBottom, view.ViewTop);
+        DrawMarks(); // the cursor line and the triangle
         if (view.ViewBottom < c.CursorF && c.CursorF < band)
             PlaySlide(c);
-        DrawAxisRise(g, c); // still not-xor, red, width 2
+        DrawPolyline(Marks_.AxisRise, 2); // still not-xor, red, width 2
 
         g.SetPenMode(pmCopy);
-        DrawTracePiece(g, c);
+        g.SetPenColor(clRed);
+        g.SetPenWidth(3);
+        Marks_.Trace[0] = g.WorldToPixel(c.PrevX, c.PrevSlope);
+        Marks_.Trace[1] = Marks_.AxisRise[1];
+        DrawTracePiece();
         TraceDrawn_ = true;
         return TStepEnd::Rested;
     } catch (...) {
@@ -90,27 +69,48 @@ TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
     }
 }
 
-void TSlopeWalk::CheckMarks(const TAnimationCursor &c, double viewBottom, double viewTop) const
+TSlopeWalk::TMarks TSlopeWalk::MapMarks(const TAnimationCursor &c, double viewBottom, double viewTop) const
 {
-    // Every point the marks and the slide frames pass through lies within the box of these.
-    const double points[][2] = {{c.CursorX, viewBottom}, {c.CursorX, viewTop}, {c.CursorX, c.CursorF},
-                                {c.CursorX + 1, c.CursorF}, {c.CursorX + 1, c.CursorF + c.CursorSlope},
-                                {c.CursorX, 0}, {c.CursorX, c.CursorSlope}};
-    for (const auto &p : points)
-        Graph_.WorldToPixel(p[0], p[1]);
+    const TMyImage &g = Graph_;
+    TMarks m;
+    m.CursorLine[0] = g.WorldToPixel(c.CursorX, viewBottom);
+    m.CursorLine[1] = g.WorldToPixel(c.CursorX, viewTop);
+    m.Triangle[0] = g.WorldToPixel(c.CursorX + 1, c.CursorF + c.CursorSlope);
+    m.Triangle[1] = g.WorldToPixel(c.CursorX, c.CursorF);
+    m.Triangle[2] = g.WorldToPixel(c.CursorX + 1, c.CursorF);
+    m.Triangle[3] = m.Triangle[0];
+    m.AxisRise[0] = g.WorldToPixel(c.CursorX, 0);
+    m.AxisRise[1] = g.WorldToPixel(c.CursorX, c.CursorSlope);
+    // Every slide frame lies within the box of these points, so it maps as well.
+    return m;
 }
 
-void TSlopeWalk::DrawMarks(const TAnimationCursor &c, double viewBottom, double viewTop)
+// Pixels, with the pen as it stands: a move to the first point and a line to each of the others.
+void TSlopeWalk::DrawPolyline(const QPoint *points, int count)
+{
+    TCanvas &canvas = Graph_.Canvas();
+    canvas.MoveTo(points[0].x(), points[0].y());
+    for (int i = 1; i < count; ++i)
+        canvas.LineTo(points[i].x(), points[i].y());
+}
+
+void TSlopeWalk::DrawMarks()
 {
     TMyImage &g = Graph_;
-    MarksBottom_ = viewBottom;
-    MarksTop_ = viewTop;
     g.SetPenColor(clGray);
     g.SetPenWidth(1);
-    DrawCursorLine(g, c, viewBottom, viewTop);
+    DrawPolyline(Marks_.CursorLine, 2);
     g.SetPenColor(clRed);
     g.SetPenWidth(2);
-    DrawSlopeTriangle(g, c);
+    DrawPolyline(Marks_.Triangle, 4);
+}
+
+// The last trace piece, in copy mode, red, width 3.
+void TSlopeWalk::DrawTracePiece()
+{
+    Graph_.SetPenColor(clRed);
+    Graph_.SetPenWidth(3);
+    DrawPolyline(Marks_.Trace, 2);
 }
 
 void TSlopeWalk::PlaySlide(TAnimationCursor &c)
@@ -129,24 +129,29 @@ void TSlopeWalk::PlaySlide(TAnimationCursor &c)
 void TSlopeWalk::EraseMarks(TAnimationCursor &c)
 {
     TMyImage &g = Graph_;
-    if (MarksShown_) {
-        g.SetPenMode(pmNotXor);
-        g.SetPenColor(clRed);
-        g.SetPenWidth(2);
-        DrawAxisRise(g, c);
-        DrawSlopeTriangle(g, c);
-        g.SetPenColor(clGray);
-        g.SetPenWidth(1);
-        DrawCursorLine(g, c, MarksBottom_, MarksTop_);
+    try {
+        if (MarksShown_) {
+            g.SetPenMode(pmNotXor);
+            g.SetPenColor(clRed);
+            g.SetPenWidth(2);
+            DrawPolyline(Marks_.AxisRise, 2);
+            DrawPolyline(Marks_.Triangle, 4);
+            g.SetPenColor(clGray);
+            g.SetPenWidth(1);
+            DrawPolyline(Marks_.CursorLine, 2);
+            g.SetPenMode(pmCopy);
+            MarksShown_ = false;
+            // The trace piece was drawn over the marks in copy mode, so drawing the marks again has
+            // turned the pixels where they crossed it: the same piece once more puts them back.
+            if (TraceDrawn_)
+                DrawTracePiece();
+        }
+        c.PrevX = c.CursorX;
+        c.PrevF = c.CursorF;
+        // Afresh: after the coefficients were applied, the last step's slope belongs to another point.
+        c.PrevSlope = EvalSlope(c.CursorX);
+    } catch (...) {
         g.SetPenMode(pmCopy);
-        MarksShown_ = false;
-        // The trace piece was drawn over the marks in copy mode, so drawing the marks again has
-        // turned the pixels where they crossed it: the same piece once more puts them back.
-        if (TraceDrawn_)
-            DrawTracePiece(g, c);
+        throw;
     }
-    c.PrevX = c.CursorX;
-    c.PrevF = c.CursorF;
-    // Afresh: after the coefficients were applied, the last step's slope belongs to another point.
-    c.PrevSlope = EvalSlope(c.CursorX);
 }

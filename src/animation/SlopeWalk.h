@@ -5,6 +5,8 @@
 
 #include "AnimationCursor.h"
 
+#include <QPoint>
+
 #include <functional>
 
 class TMyImage;
@@ -32,23 +34,33 @@ public:
     // the walked axis and F thick; where it rests: the cursor line, the slope triangle, the slide,
     // the rise on the axis and the piece of the trace. On an error the pen is left in copy mode.
     TStepEnd Step(TAnimationCursor &c, const TViewBand &view);
-    // Removes the marks of the last step, if no full redraw has removed them already, and makes the
-    // cursor the previous point, its slope taken afresh from f.
+    // Removes the marks of the last step, if no full redraw has removed them already, from the
+    // pixels they were drawn on, and makes the cursor the previous point, its slope taken afresh
+    // from f. On an error the pen is left in copy mode.
     void EraseMarks(TAnimationCursor &c);
     // A full redraw painted over the picture: the marks are gone.
     void PictureRepainted() { MarksShown_ = TraceDrawn_ = false; }
     bool MarksShown() const { return MarksShown_; }
 
 private:
-    void CheckMarks(const TAnimationCursor &c, double viewBottom, double viewTop) const;
-    void DrawMarks(const TAnimationCursor &c, double viewBottom, double viewTop);
+    // The pixels of one step's marks, mapped before any of them is drawn so that a mark is never
+    // half drawn, and of its trace piece. The erase pass draws exactly these again, whatever has
+    // happened to the cursor or the view since.
+    struct TMarks {
+        QPoint CursorLine[2];
+        QPoint Triangle[4]; // from the top of the rise down to the curve, along the run, up the rise
+        QPoint AxisRise[2];
+        QPoint Trace[2];
+    };
+    TMarks MapMarks(const TAnimationCursor &c, double viewBottom, double viewTop) const;
+    void DrawPolyline(const QPoint *points, int count);
+    void DrawMarks();
+    void DrawTracePiece();
     void PlaySlide(TAnimationCursor &c);
 
     TMyImage &Graph_;
     TFrameWait Wait_;
     bool MarksShown_ = false;
     bool TraceDrawn_ = false; // the shown marks' step ended with its trace piece
-    // Where the shown cursor line was drawn: a view change that failed before its redraw must not
-    // leave it behind.
-    double MarksBottom_ = 0, MarksTop_ = 0;
+    TMarks Marks_;
 };

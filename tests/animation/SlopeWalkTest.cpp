@@ -1,6 +1,7 @@
 #include "Delay.h"
 #include "MyImageU.h"
 #include "Polynomial.h"
+#include "RuntimeErrors.h"
 #include "SlopeWalk.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,30 @@ TEST(Step, AFailureLeavesThePenInCopyModeAndNoMarks)
     EXPECT_ANY_THROW(walk.Step(c, r.view));
     EXPECT_EQ(r.graph->Canvas().Pen().Mode, pmCopy);
     EXPECT_FALSE(walk.MarksShown());
+}
+
+// Between the step and its erase pass the cursor is put back at the left edge and the model changes
+// (a failed apply): the marks still go from where they were drawn, and a failure of the pass itself
+// leaves the pen in copy mode.
+TEST(Erase, RemovesTheMarksFromWhereTheyWereDrawnWhateverTheCursorSaysSince)
+{
+    SetCoefficients(u"0", u"0.5", u"0", u"0", u"0", u"1"); // F = 0.5x³
+    Rig r;
+    r.graph->SetOrigin(200, 150);
+    TSlopeWalk walk(*r.graph);
+    walk.SetFrameWait([](int) {});
+    TAnimationCursor c = CursorAt(0.9);
+    const QImage before = r.picture();
+    ASSERT_EQ(walk.Step(c, r.view), TStepEnd::Rested);
+    const QImage expected = Lasting(before, 0.9, c.CursorX);
+
+    SetCoefficients(u"1", u"1", u"-9", u"-9", u"0", u"1e307"); // f at -5 is beyond the double range
+    c.CursorX = -5;
+    c.CursorF = 12345;
+    EXPECT_THROW(walk.EraseMarks(c), EOverflow);
+    EXPECT_EQ(r.graph->Canvas().Pen().Mode, pmCopy);
+    EXPECT_FALSE(walk.MarksShown());
+    EXPECT_EQ(r.picture(), expected);
 }
 
 TEST(Delay, WaitsItsMillisecondsOnAMonotonicClock)
