@@ -2,8 +2,10 @@
 
 #include "ErrorGuard.h"
 #include "MyImageU.h"
+#include "Polynomial.h"
 #include "ProgramIcon.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -120,7 +122,8 @@ void TFormMain::BuildControls()
     EditF0 = MakeEdit(PanelF, "EditF0", 537, 44, QStringLiteral("0"), boxGothic, false);
     LabelFRP = MakeLabel(PanelF, "LabelFRP", {586, 8, 15, 27}, QStringLiteral(")"), LayoutFont(Gothic, 27, true));
     LabelFX = MakeLabel(PanelF, "LabelFX", {605, 11, 23, 21}, QStringLiteral("×"), panelFont);
-    EditFBai = MakeEdit(PanelF, "EditFBai", 641, 64, QStringLiteral("0.1"), boxGothic, false);
+    // Written with the user's decimal separator, so that what the box shows is what is read.
+    EditFBai = MakeEdit(PanelF, "EditFBai", 641, 64, FormatNumber(0.1), boxGothic, false);
 
     // The formula of f = F'.
     PanelG = MakePanel(PanelImage, "PanelG", {1, 49, 757, 48});
@@ -271,24 +274,28 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (event->type() == QEvent::KeyPress)
-        return PreviewKey(static_cast<QKeyEvent *>(event));
+        return PreviewKey(watched, static_cast<QKeyEvent *>(event));
     return QWidget::eventFilter(watched, event);
 }
 
 // Sees every key press before the focused control. Returns whether the control is kept from it.
-bool TFormMain::PreviewKey(QKeyEvent *event)
+bool TFormMain::PreviewKey(QObject *control, QKeyEvent *event)
 {
     const int key = event->key();
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
         return false; // dialog navigation comes first
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-    if (arrow && qobject_cast<QPushButton *>(QApplication::focusWidget())) {
+    const bool button = qobject_cast<QAbstractButton *>(control) != nullptr;
+    if (arrow && button) {
         focusNextPrevChild(key == Qt::Key_Right || key == Qt::Key_Down);
         return true;
     }
     int code = key;
     Guarded(this, [&] { FormKeyDown(code, event->modifiers()); });
-    // The press itself is handled; what it types still reaches the box.
+    // The press itself is handled. What it types still reaches an edit box; a button, a bar or the
+    // track bar acts on no key at all (Space and Enter do not press a button).
+    if (!qobject_cast<QLineEdit *>(control))
+        return true;
     const QString text = event->text();
     const bool types = !text.isEmpty() && text.front() != QChar(0x7f);
     return !types;

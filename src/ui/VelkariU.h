@@ -52,7 +52,7 @@ private:
     void BuildControls();
     void ConnectHandlers();
     void Handle(void (TFormMain::*handler)());
-    bool PreviewKey(QKeyEvent *event);
+    bool PreviewKey(QObject *control, QKeyEvent *event);
 
     // Layout (FormMain.cpp).
     void FormCreate();

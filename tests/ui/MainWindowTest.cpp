@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "LayoutGeometry.h"
 
 #include "Polynomial.h"
 
@@ -6,6 +7,8 @@
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
+#include <QPushButton>
 
 #include <memory>
 
@@ -36,6 +39,11 @@ private slots:
     void scrollBarsActAtTheEndOfAnAction();
     void anOverflowingCoefficientShowsOneErrorAndChangesNothing();
     void tabVisitsTheControlsInOrder();
+    void layoutComesBackAfterAnySize_data();
+    void layoutComesBackAfterAnySize();
+    void keysOnAFocusedButtonDoNothing_data();
+    void keysOnAFocusedButtonDoNothing();
+    void typedCharactersStillReachTheBoxes();
 
 private:
     std::unique_ptr<FormFixture> F;
@@ -321,6 +329,93 @@ void TestMainWindow::tabVisitsTheControlsInOrder()
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
     }
     QCOMPARE(FormFixture::errorBoxes().size(), 0);
+}
+
+void TestMainWindow::layoutComesBackAfterAnySize_data()
+{
+    QTest::addColumn<QSize>("size");
+    for (QSize s : {QSize(1, 1), QSize(150, 100), QSize(134, 427), QSize(300, 120), QSize(893, 427),
+                    QSize(1920, 1080), QSize(3840, 2160)})
+        QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(s.width()).arg(s.height()))) << s;
+}
+
+void TestMainWindow::layoutComesBackAfterAnySize()
+{
+    QFETCH(QSize, size);
+    F->form().resize(size);
+    QCOMPARE(F->form().size(), size);
+    QCOMPARE(MisplacedControl(F->form()), QString());
+    F->form().resize(893, 427); // the designed client area
+    QCOMPARE(MisplacedControl(F->form()), QString());
+    QCOMPARE(F->picture().size(), F->graph()->size());
+    QCOMPARE(F->form().View().ImageCenterX, F->graph()->width() / 2);
+    QCOMPARE(F->form().View().ImageCenterY, F->graph()->height() / 2);
+}
+
+void TestMainWindow::keysOnAFocusedButtonDoNothing_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("repeated");
+    QTest::addColumn<bool>("running");
+    QTest::newRow("space on run") << "ButtonBegin" << int(Qt::Key_Space) << false << false;
+    QTest::newRow("held space on run") << "ButtonBegin" << int(Qt::Key_Space) << true << false;
+    QTest::newRow("enter on run") << "ButtonBegin" << int(Qt::Key_Enter) << false << false;
+    QTest::newRow("return on run") << "ButtonBegin" << int(Qt::Key_Return) << false << false;
+    QTest::newRow("space on stop") << "ButtonStop" << int(Qt::Key_Space) << false << true;
+    QTest::newRow("held space on stop") << "ButtonStop" << int(Qt::Key_Space) << true << true;
+    QTest::newRow("return on stop") << "ButtonStop" << int(Qt::Key_Return) << false << true;
+}
+
+void TestMainWindow::keysOnAFocusedButtonDoNothing()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(bool, repeated);
+    QFETCH(bool, running);
+    F->form().SetFrameWait([](int) {});
+    auto *stop = F->find<TButton>("ButtonStop");
+    auto *timer = F->find<QTimer>("Timer");
+    if (running)
+        QTest::mouseClick(F->find<QPushButton>("ButtonBegin"), Qt::LeftButton);
+    auto *target = F->find<QPushButton>(button.toLatin1().constData());
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    const int tag = stop->Tag();
+    const QString caption = stop->text();
+    const bool ticking = timer->isActive();
+    const double cursor = F->form().Cursor().CursorX;
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    for (int i = 0; i < (repeated ? 5 : 1); ++i) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, i > 0);
+        QApplication::sendEvent(target, &press);
+        if (repeated && i < 4) {
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text, true);
+            QApplication::sendEvent(target, &release);
+        }
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+    QCOMPARE(stop->Tag(), tag);
+    QCOMPARE(stop->text(), caption);
+    QCOMPARE(timer->isActive(), ticking);
+    QCOMPARE(F->form().Cursor().CursorX, cursor);
+    QCOMPARE(QApplication::focusWidget(), target);
+    // Tab still moves the focus on.
+    QTest::keyClick(target, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != target);
+}
+
+void TestMainWindow::typedCharactersStillReachTheBoxes()
+{
+    F->focus("EditF0");
+    auto *edit = F->find<QLineEdit>("EditF0");
+    edit->end(false);
+    QTest::keyClicks(edit, " 5-.e");
+    QCOMPARE(edit->text(), QStringLiteral("0 5-.e"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QStringLiteral("0 5-."));
+    QCOMPARE(F->text("EditG3"), QString()); // typing empties the derivative boxes
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -34,6 +34,7 @@ private slots:
     void fullRedrawsBetweenTicksLeaveNoStrayMarks_data();
     void fullRedrawsBetweenTicksLeaveNoStrayMarks();
     void aFailingStepPausesWithOneErrorBox();
+    void aFailedApplyWhilePausedLeavesOnlyTheOldMarksToErase();
 
 private:
     void setPolynomial(const QStringList &texts)
@@ -197,6 +198,37 @@ void TestRun::aFailingStepPausesWithOneErrorBox()
     click(run()); // a new walk fails the same way, once
     QTRY_COMPARE_WITH_TIMEOUT(FormFixture::errorBoxes().size(), 1, 20000);
     QVERIFY(!timer()->isActive());
+}
+
+void TestRun::aFailedApplyWhilePausedLeavesOnlyTheOldMarksToErase()
+{
+    click(run()); // the default polynomial
+    walkTo(-1);
+    click(stop());
+    const QImage paused = F->picture().copy();
+    QVERIFY(!FormFixture::onlySceneColours(paused)); // the last step's marks
+    // With a multiplier of 1e307, F at the left edge is beyond the double range: applying puts the
+    // cursor at the left edge and fails there, the picture untouched.
+    F->focus("EditFBai");
+    F->find<QLineEdit>("EditFBai")->setText(QStringLiteral("1e307"));
+    F->focus("EditF4");
+    QCOMPARE(FormFixture::errorBoxes().size(), 1);
+    QCOMPARE(FormFixture::errorBoxes()[0]->text(), QStringLiteral("浮動小数点数のオーバーフロー"));
+    FormFixture::closeErrorBoxes();
+    QCOMPARE(F->form().Cursor().CursorX, F->form().View().ViewLeft);
+    QCOMPARE(F->picture(), paused);
+
+    click(stop()); // Continue: the tick erases the marks, then fails on the same overflow
+    QTRY_COMPARE_WITH_TIMEOUT(FormFixture::errorBoxes().size(), 1, 5000);
+    FormFixture::closeErrorBoxes();
+    QCOMPARE(F->graph()->Canvas().Pen().Mode, pmCopy);
+    const QImage after = F->picture();
+    // The marks are gone, and nothing else changed: no second set of marks, no new trace piece.
+    QVERIFY(FormFixture::onlySceneColours(after));
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (FormFixture::onlySceneColours(paused.copy(x, y, 1, 1)))
+                QVERIFY2(after.pixel(x, y) == paused.pixel(x, y), qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
 }
 
 QTEST_MAIN(TestRun)
