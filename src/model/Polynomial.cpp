@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -127,9 +128,11 @@ QString FormatNumber(double value, QChar separator)
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 
-    // 18 significant digits, correctly rounded: "d.ddddddddddddddddde±x".
+    // 18 significant digits, correctly rounded: "d.ddddddddddddddddde±x", whatever the C locale's
+    // decimal point.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.17e", std::fabs(value));
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value), std::chars_format::scientific, 17);
+    *written.ptr = '\0';
     char digits[19];
     digits[0] = buffer[0];
     for (int j = 1; j < 18; ++j)

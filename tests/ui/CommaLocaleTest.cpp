@@ -1,0 +1,70 @@
+// The window under a locale whose decimal separator is a comma (the test is run with LC_ALL set to
+// one): what the boxes show is what the program reads, and what it writes uses the comma too.
+#include "FormFixture.h"
+
+#include "Polynomial.h"
+
+#include <QLocale>
+
+class TestCommaLocale : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        InstallFontSubstitutions();
+        QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
+    }
+    void theMultiplierShownIsTheMultiplierUsed();
+    void typedCommasAreRead();
+    void numbersAreWrittenWithTheComma();
+};
+
+void TestCommaLocale::theMultiplierShownIsTheMultiplierUsed()
+{
+    FormFixture f;
+    QVERIFY(f.active());
+    QCOMPARE(f.text("EditFBai"), QStringLiteral("0,1"));
+    QCOMPARE(Polynomial().k, 0.1);
+    QCOMPARE(f.text("EditGBai"), QStringLiteral("0,1"));
+    QCOMPARE(f.text("EditG1"), QStringLiteral("-18"));
+    // F(2) = -3: the curve crosses the column of x = 2 (pixel 560) at row 540, not far below the view.
+    const QImage &picture = f.picture();
+    bool blueNear = false;
+    for (int y = 536; y <= 544; ++y)
+        blueNear = blueNear || picture.pixel(560, y) == qRgb(0, 0, 255);
+    QVERIFY(blueNear);
+}
+
+void TestCommaLocale::typedCommasAreRead()
+{
+    FormFixture f;
+    QVERIFY(f.active());
+    f.focus("EditF4");
+    auto *a4 = f.find<QLineEdit>("EditF4");
+    a4->selectAll();
+    QTest::keyClicks(a4, "2,5");
+    f.focus("EditFBai");
+    auto *k = f.find<QLineEdit>("EditFBai");
+    k->selectAll();
+    QTest::keyClicks(k, "0.25"); // a point is no separator here: malformed, a multiplier of 1
+    f.focus("EditF3");
+    QCOMPARE(Polynomial().a4, 2.5);
+    QCOMPARE(f.text("EditG3"), QStringLiteral("10"));
+    QCOMPARE(Polynomial().k, 1.0);
+    k->setText(QStringLiteral("-0,25"));
+    f.focus("EditF2");
+    QCOMPARE(Polynomial().k, -0.25);
+    QCOMPARE(f.text("EditGBai"), QStringLiteral("-0,25"));
+}
+
+void TestCommaLocale::numbersAreWrittenWithTheComma()
+{
+    QCOMPARE(FormatNumber(-42.483799999999995), QStringLiteral("-42,4838"));
+    QCOMPARE(FormatNumber(1.5e-7), QStringLiteral("1,5E-7"));
+    QCOMPARE(FormatNumber(1e15 + 5), QStringLiteral("1,00000000000001E15"));
+    QCOMPARE(ParseNumber(FormatNumber(0.1)), 0.1);
+}
+
+QTEST_MAIN(TestCommaLocale)
+#include "CommaLocaleTest.moc"
