@@ -10,7 +10,6 @@
 #include <QTest>
 
 #include <memory>
-#include <set>
 
 // The window client size that leaves the plot surface w × h pixels: the track bar (33), the vertical
 // scroll bar (17) and the image panel's bevel (2) beside it, the button column (134); the formula
@@ -79,18 +78,33 @@ public:
         QApplication::processEvents();
     }
 
-    // Only the colours a scene is drawn in; a step's marks, drawn in not-xor, make others. White is
+    // One of the colours a scene is drawn in; a step's marks, drawn in not-xor, make others. White is
     // allowed where a failed redraw may have left a grown picture's new part blank.
+    static bool isSceneColour(QRgb pixel, bool allowWhite = false)
+    {
+        switch (pixel | 0xff000000u) {
+        case 0xfff0fff0u: // the background
+        case 0xffc0c0c0u: // the grid
+        case 0xff000000u: // the axes
+        case 0xff0000ffu: // F
+        case 0xffff0000u: // f
+            return true;
+        case 0xffffffffu:
+            return allowWhite;
+        default:
+            return false;
+        }
+    }
     static bool onlySceneColours(const QImage &picture, bool allowWhite = false)
     {
-        static const std::set<QRgb> scene{qRgb(240, 255, 240), qRgb(192, 192, 192), qRgb(0, 0, 0), qRgb(0, 0, 255),
-                                          qRgb(255, 0, 0)};
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) {
-                const QRgb p = picture.pixel(x, y);
-                if (!scene.count(p) && !(allowWhite && p == qRgb(255, 255, 255)))
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB32); // shared, not copied, when it is
+        const int width = rgb.width(), height = rgb.height();
+        for (int y = 0; y < height; ++y) {
+            const auto *row = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+            for (int x = 0; x < width; ++x)
+                if (!isSceneColour(row[x], allowWhite))
                     return false;
-            }
+        }
         return true;
     }
 

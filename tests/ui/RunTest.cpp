@@ -227,7 +227,7 @@ void TestRun::aFailedApplyWhilePausedLeavesOnlyTheOldMarksToErase()
     QVERIFY(FormFixture::onlySceneColours(after));
     for (int y = 0; y < after.height(); ++y)
         for (int x = 0; x < after.width(); ++x)
-            if (FormFixture::onlySceneColours(paused.copy(x, y, 1, 1)))
+            if (FormFixture::isSceneColour(paused.pixel(x, y)))
                 QVERIFY2(after.pixel(x, y) == paused.pixel(x, y), qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
 }
 
