@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <cstdlib>
 #include <tuple>
@@ -68,6 +69,19 @@ void TCanvas::LineTo(int x, int y)
         MarkDirty(RasterLine(Picture_, ClipRect(), PenPos_, to, Pen_, DotPhase_));
     }
     PenPos_ = to;
+}
+
+void TCanvas::PolylineTo(const QPoint *points, std::size_t count)
+{
+    if (count == 0)
+        return;
+    if (!Picture_.isNull()) {
+        // Drawn at once rather than kept back: after the flush nothing is pending, so the pixels are
+        // the same either way.
+        Flush();
+        MarkDirty(RasterPolyline(Picture_, PenPos_, points, count, Pen_, DotPhase_));
+    }
+    PenPos_ = points[count - 1];
 }
 
 bool TCanvas::DeferStraight(QPoint from, QPoint to)
@@ -148,21 +162,45 @@ void TCanvas::Flush() const
     auto *bits = reinterpret_cast<std::uint32_t *>(picture.bits());
     const qsizetype stride = picture.bytesPerLine() / 4;
     const int width = picture.width();
+    // Over a fill, a row's pixels depend only on which shapes of columns and which row lines cross
+    // it, so a row like one already written is copied from it: a dotted grid has at most four kinds.
+    struct TKind {
+        std::vector<int> Key;
+        const std::uint32_t *Row;
+    };
+    std::vector<TKind> kinds;
+    constexpr size_t MaxKinds = 8;
+    std::vector<int> key;
     size_t nextRow = 0;
     for (int y = top; y <= bottom; ++y) {
         std::uint32_t *row = bits + y * stride;
-        if (FillPending_)
-            FillRow(row, width, FillPixel_);
+        const size_t rowsBegin = nextRow;
+        while (nextRow < Rows_.size() && Rows_[nextRow].Fixed == y)
+            ++nextRow;
+        key.clear();
         for (const TShape &shape : shapes) {
             const TStraight &first = Columns_[shape.Begin];
-            if (y < first.First || y > first.Last || (y - first.First) % first.Step != 0)
-                continue;
-            for (size_t c = shape.Begin; c < shape.End; ++c)
-                row[Columns_[c].Fixed] = StraightPixel_;
+            key.push_back(y >= first.First && y <= first.Last && (y - first.First) % first.Step == 0);
         }
-        for (; nextRow < Rows_.size() && Rows_[nextRow].Fixed == y; ++nextRow)
-            for (int x = Rows_[nextRow].First; x <= Rows_[nextRow].Last; x += Rows_[nextRow].Step)
+        for (size_t r = rowsBegin; r < nextRow; ++r)
+            key.insert(key.end(), {Rows_[r].First, Rows_[r].Last, Rows_[r].Step});
+        if (FillPending_) {
+            const auto same = std::find_if(kinds.begin(), kinds.end(), [&](const TKind &k) { return k.Key == key; });
+            if (same != kinds.end()) {
+                std::memcpy(row, same->Row, size_t(width) * sizeof(std::uint32_t));
+                continue;
+            }
+            FillRow(row, width, FillPixel_);
+        }
+        for (size_t s = 0; s < shapes.size(); ++s)
+            if (key[s])
+                for (size_t c = shapes[s].Begin; c < shapes[s].End; ++c)
+                    row[Columns_[c].Fixed] = StraightPixel_;
+        for (size_t r = rowsBegin; r < nextRow; ++r)
+            for (int x = Rows_[r].First; x <= Rows_[r].Last; x += Rows_[r].Step)
                 row[x] = StraightPixel_;
+        if (FillPending_ && kinds.size() < MaxKinds)
+            kinds.push_back({key, row});
     }
     FillPending_ = false;
     Columns_.clear();

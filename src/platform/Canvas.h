@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     // A line with the pen from the current position up to, not including, (x, y) in pixels,
     // which becomes the current position.
     void LineTo(int x, int y);
+    // LineTo through each of the points in turn: the same pixels, position and dot phase, with the
+    // per-line upkeep (clipping, dirty rectangle) done once for the whole path.
+    void PolylineTo(const QPoint *points, std::size_t count);
 
     // What changed since the last call, in pixels, and nothing afterwards.
     QRect TakeDirty();

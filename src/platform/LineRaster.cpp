@@ -1,6 +1,7 @@
 #include "LineRaster.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -216,4 +217,78 @@ QRect RasterLine(QImage &picture, const QRect &clipRect, QPoint from, QPoint to,
     const QRect box = xMajor ? QRect(QPoint(int(aMin), int(bMin)), QPoint(int(aMax), int(bMax)))
                              : QRect(QPoint(int(bMin), int(aMin)), QPoint(int(bMax), int(aMax)));
     return box;
+}
+
+QRect RasterPolyline(QImage &picture, QPoint from, const QPoint *points, std::size_t count, const TPen &pen,
+                     std::uint64_t &phase)
+{
+    const QRect whole = picture.rect();
+    if (picture.depth() != 32 || whole.isEmpty()) {
+        for (std::size_t k = 0; k < count; from = points[k++])
+            RasterLine(picture, whole, from, points[k], pen, phase);
+        return {};
+    }
+    const int width = std::max(pen.Width, 1);
+    const int spanLo = -((width - 1) / 2), spanHi = width / 2;
+    const std::int64_t right = whole.right(), bottom = whole.bottom();
+    const std::uint32_t penPixel = ColorToPixel(pen.Color);
+    const bool dotted = pen.Style == psDot, notXor = pen.Mode == pmNotXor;
+    Walk w{};
+    w.bits = reinterpret_cast<std::uint32_t *>(picture.bits());
+    w.stride = picture.bytesPerLine() / 4;
+    w.spanLo = spanLo;
+    w.spanHi = spanHi;
+    std::int64_t left = INT64_MAX, top = INT64_MAX, rightmost = INT64_MIN, lowest = INT64_MIN;
+    QRect clipped; // what the clipping rasterizer wrote
+
+    for (std::size_t k = 0; k < count; from = points[k++]) {
+        const QPoint to = points[k];
+        const std::int64_t x0 = from.x(), y0 = from.y(), x1 = to.x(), y1 = to.y();
+        const std::int64_t dx = x1 - x0, dy = y1 - y0;
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const std::int64_t dMaj = xMajor ? std::abs(dx) : std::abs(dy);
+        const std::int64_t dMin = xMajor ? std::abs(dy) : std::abs(dx);
+        // Every step lies between the two ends, so ends inside (the pen's span on the minor axis
+        // included) mean a walk with no clipping at all.
+        const std::int64_t xLo = std::min(x0, x1) + (xMajor ? 0 : spanLo), xHi = std::max(x0, x1) + (xMajor ? 0 : spanHi);
+        const std::int64_t yLo = std::min(y0, y1) + (xMajor ? spanLo : 0), yHi = std::max(y0, y1) + (xMajor ? spanHi : 0);
+        if (xLo < 0 || yLo < 0 || xHi > right || yHi > bottom) {
+            clipped |= RasterLine(picture, whole, from, to, pen, phase);
+            continue;
+        }
+        if (dMaj == 0)
+            continue;
+        w.xMajor = xMajor;
+        w.a0 = xMajor ? x0 : y0;
+        w.sa = (xMajor ? dx : dy) < 0 ? -1 : 1;
+        w.b0 = xMajor ? y0 : x0;
+        w.sb = (xMajor ? dy : dx) < 0 ? -1 : 1;
+        w.minorLo = 0;
+        w.minorHi = xMajor ? bottom : right;
+        w.iLo = 0;
+        w.iHi = dMaj - 1;
+        w.off = 0;
+        w.rem = dMaj;
+        w.twoMin = 2 * dMin;
+        w.twoMaj = 2 * dMaj;
+        w.phase = phase;
+        phase += static_cast<std::uint64_t>(dMaj);
+        if (notXor)
+            Dispatch<true>(w, penPixel, dotted);
+        else
+            Dispatch<false>(w, penPixel, dotted);
+
+        // The last step's offset, floor((2·dMin·(dMaj − 1) + dMaj) / (2·dMaj)), is dMin or one less.
+        const std::int64_t lastOff = dMin - (2 * dMin > dMaj ? 1 : 0);
+        const std::int64_t aEnd = w.a0 + w.sa * (dMaj - 1), bEnd = w.b0 + w.sb * lastOff;
+        const std::int64_t aMin = std::min(w.a0, aEnd), aMax = std::max(w.a0, aEnd);
+        const std::int64_t bMin = std::min(w.b0, bEnd) + spanLo, bMax = std::max(w.b0, bEnd) + spanHi;
+        left = std::min(left, xMajor ? aMin : bMin);
+        rightmost = std::max(rightmost, xMajor ? aMax : bMax);
+        top = std::min(top, xMajor ? bMin : aMin);
+        lowest = std::max(lowest, xMajor ? bMax : aMax);
+    }
+    if (left > rightmost)
+        return clipped;
+    return clipped | QRect(QPoint(int(left), int(top)), QPoint(int(rightmost), int(lowest)));
 }

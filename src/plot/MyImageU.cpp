@@ -186,13 +186,25 @@ void TMyImage3::PlotSteps(RealFunction fn, std::uint16_t count, double from, dou
                 break;
             }
         }
-        for (unsigned j = 0; j < evaluated; ++j) {
-            const QPoint p = WorldToPixel(xs[j], ys[j]);
-            if (done + j == 0)
-                canvas.MoveTo(p.x(), p.y());
-            else
-                canvas.LineTo(p.x(), p.y());
+        // Mapped a batch at a time and drawn as one path; a point off the 32-bit grid still ends the
+        // curve at the point before it.
+        QPoint pixels[Batch];
+        unsigned mapped = 0;
+        std::exception_ptr offGrid;
+        try {
+            for (; mapped < evaluated; ++mapped)
+                pixels[mapped] = WorldToPixel(xs[mapped], ys[mapped]);
+        } catch (...) {
+            offGrid = std::current_exception();
         }
+        unsigned first = 0;
+        if (done == 0 && mapped > 0) {
+            canvas.MoveTo(pixels[0].x(), pixels[0].y());
+            first = 1;
+        }
+        canvas.PolylineTo(pixels + first, mapped - first);
+        if (offGrid)
+            std::rethrow_exception(offGrid);
         if (failure)
             std::rethrow_exception(failure);
     }
