@@ -162,45 +162,57 @@ void TCanvas::Flush() const
     auto *bits = reinterpret_cast<std::uint32_t *>(picture.bits());
     const qsizetype stride = picture.bytesPerLine() / 4;
     const int width = picture.width();
-    // Over a fill, a row's pixels depend only on which shapes of columns and which row lines cross
+    // Over a fill, a row's pixels depend only on which shapes of columns and which row line cross
     // it, so a row like one already written is copied from it: a dotted grid has at most four kinds.
     struct TKind {
-        std::vector<int> Key;
-        const std::uint32_t *Row;
+        std::uint64_t Shapes; // bit s: shape s crosses the row
+        int First, Last, Step; // the one row line, or Step 0
+        bool operator==(const TKind &) const = default;
     };
-    std::vector<TKind> kinds;
     constexpr size_t MaxKinds = 8;
-    std::vector<int> key;
+    TKind kinds[MaxKinds];
+    const std::uint32_t *kindRows[MaxKinds];
+    size_t kindCount = 0;
+    const bool alike = FillPending_ && shapes.size() <= 64;
     size_t nextRow = 0;
     for (int y = top; y <= bottom; ++y) {
         std::uint32_t *row = bits + y * stride;
         const size_t rowsBegin = nextRow;
         while (nextRow < Rows_.size() && Rows_[nextRow].Fixed == y)
             ++nextRow;
-        key.clear();
-        for (const TShape &shape : shapes) {
-            const TStraight &first = Columns_[shape.Begin];
-            key.push_back(y >= first.First && y <= first.Last && (y - first.First) % first.Step == 0);
+        std::uint64_t crossing = 0;
+        for (size_t s = 0; s < shapes.size(); ++s) {
+            const TStraight &first = Columns_[shapes[s].Begin];
+            if (y >= first.First && y <= first.Last && (y - first.First) % first.Step == 0)
+                crossing |= std::uint64_t(1) << (s & 63);
         }
-        for (size_t r = rowsBegin; r < nextRow; ++r)
-            key.insert(key.end(), {Rows_[r].First, Rows_[r].Last, Rows_[r].Step});
+        TKind kind{crossing, 0, 0, 0};
+        if (nextRow - rowsBegin == 1)
+            kind = {crossing, Rows_[rowsBegin].First, Rows_[rowsBegin].Last, Rows_[rowsBegin].Step};
+        const bool keyed = alike && nextRow - rowsBegin <= 1;
         if (FillPending_) {
-            const auto same = std::find_if(kinds.begin(), kinds.end(), [&](const TKind &k) { return k.Key == key; });
-            if (same != kinds.end()) {
-                std::memcpy(row, same->Row, size_t(width) * sizeof(std::uint32_t));
-                continue;
+            if (keyed && (crossing != 0 || kind.Step != 0)) {
+                const auto same = std::find(kinds, kinds + kindCount, kind);
+                if (same != kinds + kindCount) {
+                    std::memcpy(row, kindRows[same - kinds], size_t(width) * sizeof(std::uint32_t));
+                    continue;
+                }
             }
             FillRow(row, width, FillPixel_);
         }
-        for (size_t s = 0; s < shapes.size(); ++s)
-            if (key[s])
+        for (size_t s = 0; s < shapes.size(); ++s) {
+            const TStraight &first = Columns_[shapes[s].Begin];
+            if (y >= first.First && y <= first.Last && (y - first.First) % first.Step == 0)
                 for (size_t c = shapes[s].Begin; c < shapes[s].End; ++c)
                     row[Columns_[c].Fixed] = StraightPixel_;
+        }
         for (size_t r = rowsBegin; r < nextRow; ++r)
             for (int x = Rows_[r].First; x <= Rows_[r].Last; x += Rows_[r].Step)
                 row[x] = StraightPixel_;
-        if (FillPending_ && kinds.size() < MaxKinds)
-            kinds.push_back({key, row});
+        if (keyed && (crossing != 0 || kind.Step != 0) && kindCount < MaxKinds) {
+            kinds[kindCount] = kind;
+            kindRows[kindCount++] = row;
+        }
     }
     FillPending_ = false;
     Columns_.clear();
