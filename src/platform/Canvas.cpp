@@ -197,7 +197,15 @@ void TCanvas::Flush() const
         for (size_t s = 0; s < shapes.size() && s < 64; ++s)
             if (shapes[s].Crosses(y))
                 crossing |= std::uint64_t(1) << s;
-        const bool keyed = alike && nextRow - rowsBegin <= 1 && (crossing != 0 || nextRow > rowsBegin);
+        // A row with few pixels over the fill is quicker filled and written than copied: the fill
+        // writes whole cache lines without reading them, a copy of a row this short does not.
+        size_t drawn = 0;
+        for (size_t s = 0; s < shapes.size() && s < 64; ++s)
+            if ((crossing >> s) & 1)
+                drawn += shapes[s].End - shapes[s].Begin;
+        for (size_t r = rowsBegin; r < nextRow; ++r)
+            drawn += size_t(Rows_[r].Last - Rows_[r].First) / size_t(Rows_[r].Step) + 1;
+        const bool keyed = alike && nextRow - rowsBegin <= 1 && drawn * 16 > size_t(width);
         TKind kind{crossing, 0, 0, 0, 0};
         if (nextRow - rowsBegin == 1) {
             const TStraight &r = Rows_[rowsBegin];
