@@ -200,4 +200,52 @@ std::vector<TView> Views()
 
 INSTANTIATE_TEST_SUITE_P(Views, Scene, testing::ValuesIn(Views()), Name);
 
+// Grid and axes where the ends shared by all the lines, or some lines' own pixels, fall off the
+// 32-bit grid: the error and the lines drawn before it are those of the lines drawn one by one.
+struct TExtent {
+    const char *Name;
+    int Scale;
+    double Left, Right, Bottom, Top;
+};
+
+class Extents : public testing::TestWithParam<TExtent> {};
+
+TEST_P(Extents, GridAndAxesMatchTheLinesDrawnOneByOne)
+{
+    const TExtent e = GetParam();
+    auto owner = std::make_unique<TPanel>(nullptr);
+    owner->SetBevel(false);
+    owner->resize(120, 90);
+    auto *image = new TMyImage(owner.get());
+    image->SetScale(e.Scale);
+    image->SetOrigin(61, 44);
+    TPlain plain(*image, image->Canvas().Size());
+    image->ClearWhite();
+    const std::string fastError = DrawScene([&] {
+        image->SetPenStyle(psDot);
+        image->DrawGrid(e.Left, e.Right, e.Bottom, e.Top);
+        image->SetPenStyle(psSolid);
+        image->SetPenColor(clRed);
+        image->DrawAxes(e.Left, e.Right, e.Bottom, e.Top);
+    });
+    const std::string plainError = DrawScene([&] {
+        plain.Pen.Style = psDot;
+        plain.Grid(e.Left, e.Right, e.Bottom, e.Top);
+        plain.Pen = {clRed, psSolid, 1, pmCopy};
+        plain.Axes(e.Left, e.Right, e.Bottom, e.Top);
+    });
+    EXPECT_EQ(fastError, plainError);
+    EXPECT_EQ(image->Canvas().Picture(), plain.Picture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OffTheGrid, Extents,
+    testing::Values(TExtent{"inside", 7, -9.5, 9.5, -7.2, 7.2},
+                    TExtent{"rows_of_the_ends_off", 40, -1.5, 1.5, -1e8, 1e8},
+                    TExtent{"columns_of_the_ends_off", 40, -1e8, 1e8, -1.5, 1.5},
+                    TExtent{"outer_lines_off", 1 << 29, -5.5, 5.5, -0.5, 0.5},
+                    TExtent{"outer_rows_off", 1 << 29, -0.5, 0.5, -5.5, 5.5},
+                    TExtent{"infinite_ends", 7, -9.5, 9.5, -INFINITY, 7.2}),
+    [](const auto &info) { return std::string(info.param.Name); });
+
 } // namespace
