@@ -61,8 +61,10 @@ void SetUp(WindowRig &rig, int trackPosition, bool fitting)
 {
     if (fitting) // F(x) = 2e-6·x³: about 220 units at x = ±480, where the view ends at 2 pixels per unit
         rig.coefficients({"0", "0.000002", "0", "0", "0", "1"});
-    rig.find<QSlider>("TrackBarUnit")->setValue(trackPosition);
+    // Walked at the start-up scale, then zoomed about the centre: the cursor stays in the middle of
+    // the view, and the walk stays short.
     WalkHalfway(rig);
+    rig.find<QSlider>("TrackBarUnit")->setValue(trackPosition);
 }
 
 // One full redraw per workload run: the view moves left and right by two units in turn.
