@@ -19,7 +19,8 @@ inline double MedianOf(std::vector<double> values)
     return values[middle];
 }
 
-// `batch` runs of each per timing, for workloads too short for one clock reading each.
+// `batch` runs of each per timing, for workloads too short for one clock reading each; the floor
+// time is reported per run, the benchmark's time per batch (the table divides it).
 template <class Floor, class Work>
 void Paired(benchmark::State &state, Floor &&floor, Work &&work, int batch = 1)
 {
@@ -35,11 +36,12 @@ void Paired(benchmark::State &state, Floor &&floor, Work &&work, int batch = 1)
     for (auto _ : state) {
         const double workload = seconds(work);
         const double after = seconds(floor);
-        state.SetIterationTime(workload / batch);
+        state.SetIterationTime(workload); // the whole batch: the run's length follows the time it takes
         ratios.push_back(workload / ((before + after) / 2));
         floors.push_back(after / batch);
         before = after;
     }
     state.counters["ratio"] = MedianOf(ratios);
     state.counters["floor_ns"] = MedianOf(floors) * 1e9;
+    state.counters["batch"] = batch; // the reported time is for this many runs of the workload
 }

@@ -39,7 +39,9 @@ public:
             const auto ratio = run.counters.find("ratio"), floor = run.counters.find("floor_ns");
             if (ratio == run.counters.end() || floor == run.counters.end())
                 continue;
-            Rows[name] = {run.GetAdjustedRealTime() * Scale(run.time_unit), floor->second.value, ratio->second.value};
+            const auto batch = run.counters.find("batch");
+            const double runs = batch == run.counters.end() || batch->second.value < 1 ? 1 : batch->second.value;
+            Rows[name] = {run.GetAdjustedRealTime() * Scale(run.time_unit) / runs, floor->second.value, ratio->second.value};
         }
     }
     void Finalize() override
