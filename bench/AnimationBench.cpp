@@ -1,6 +1,7 @@
 // An animation step and a slide frame on a 1920 × 1080 surface, against the bare fill; and a whole
 // slide with its real waits, against the 39 × 10 ms it is meant to last.
 #include "MyImageU.h"
+#include "Paired.h"
 #include "Polynomial.h"
 #include "SlopeWalk.h"
 
@@ -41,6 +42,19 @@ struct Surface {
     }
 };
 
+// The floor: the bare fill of a picture of the same size, apart from the surface's own, whose
+// pixels the animation relies on.
+auto BareFill()
+{
+    auto canvas = std::make_shared<TCanvas>();
+    canvas->SetSize(QSize(1920, 1080));
+    canvas->SetBrushColor(0xF0FFF0);
+    return [canvas] {
+        canvas->FillRect(canvas->ClipRect());
+        benchmark::DoNotOptimize(canvas->Picture().constBits());
+    };
+}
+
 // A tick without its waits: the erase pass and the step with its 39 slide frames and repaints.
 void BM_AnimationStep(benchmark::State &state)
 {
@@ -48,13 +62,13 @@ void BM_AnimationStep(benchmark::State &state)
     TSlopeWalk walk(*s.graph);
     walk.SetFrameWait([](int) {});
     TAnimationCursor c = s.start();
-    for (auto _ : state) {
+    Paired(state, BareFill(), [&] {
         walk.EraseMarks(c);
         if (walk.Step(c, s.view) == TStepEnd::ReachedRight)
             c = s.start();
-    }
+    });
 }
-BENCHMARK(BM_AnimationStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimationStep)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // One slide frame: the rise drawn in not-xor, the repaint of what changed, the rise drawn again.
 void BM_SlideFrame(benchmark::State &state)
@@ -65,14 +79,14 @@ void BM_SlideFrame(benchmark::State &state)
     s.graph->SetPenWidth(2);
     s.graph->Repaint();
     double x = 0.5;
-    for (auto _ : state) {
+    Paired(state, BareFill(), [&] {
         x = x == 0.5 ? 0.525 : 0.5;
         s.graph->DrawLine(x, -1, x, 2);
         s.graph->Repaint();
         s.graph->DrawLine(x, -1, x, 2);
-    }
+    });
 }
-BENCHMARK(BM_SlideFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SlideFrame)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // A step that plays its slide with the real 10 ms waits; "of390" is its length over 390 ms.
 void BM_WholeSlide(benchmark::State &state)

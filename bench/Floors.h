@@ -1,5 +1,5 @@
 #pragma once
-// Which benchmark is measured against which floor, and the ratio it is meant to stay within.
+// Which floor each benchmark is timed in pairs with, and the ratio it is meant to stay within.
 
 #include <string>
 
@@ -10,20 +10,17 @@ struct TFloor {
 
 inline TFloor FloorOf(const std::string &name)
 {
-    auto starts = [&](const char *prefix) { return name.rfind(prefix, 0) == 0; };
-    if (starts("BM_Scene80"))
-        return {"BM_BareFill", 1.5};
-    if (starts("BM_Scene2"))
-        return {"BM_BareFill", 3};
-    if (starts("BM_DragMove"))
-        return {"BM_BareFill", 2};
-    if (starts("BM_AnimationStep") || starts("BM_SlideFrame") || starts("BM_FillAndRepaint"))
-        return {"BM_BareFill", 0};
-    if (starts("BM_EvalF") || starts("BM_ParseNumber") || starts("BM_FormatNumber"))
-        return {"BM_PlainHorner", 0};
-    if (starts("BM_ParseLongText"))
-        return {"BM_ScanLongText", 0};
-    if (starts("BM_StartUp"))
-        return {"BM_BareWindow", 1.5};
+    const std::string base = name.substr(0, name.find('/'));
+    if (base == "BM_Scene80" || base == "BM_Scene2")
+        return {"bare fill", 2};
+    if (base == "BM_DragMove")
+        return {"fill and repaint", 1.3};
+    if (base == "BM_Scene2RangeError" || base == "BM_FillAndRepaint" || base == "BM_AnimationStep" ||
+        base == "BM_SlideFrame" || base.rfind("BM_QPainter", 0) == 0)
+        return {"bare fill", 0};
+    if (base == "BM_EvalF" || base == "BM_ParseNumber" || base == "BM_FormatNumber")
+        return {"plain Horner", 0};
+    if (base == "BM_ParseLongText")
+        return {"plain scan", 0};
     return {};
 }

@@ -1,5 +1,6 @@
-// The program's start-up until the first painted graph, against a bare Qt window shown and painted
-// at the same size in the same run.
+// The main window built and shown inside a warm process until its graph gets its first paint event,
+// against a bare window the same way. Not a start-up as a user sees it (no process start, nothing
+// yet on the screen): scripts/startup.sh measures that.
 #include "VelkariU.h"
 
 #include <benchmark/benchmark.h>
@@ -46,17 +47,17 @@ void StartAndPaint(benchmark::State &state, const char *painted, Show show)
     }
 }
 
-void BM_BareWindow(benchmark::State &state)
+void BM_WarmBareWindowFirstPaint(benchmark::State &state)
 {
     StartAndPaint<BareWindow>(state, "Bare", [](QWidget &w) { w.showMaximized(); });
 }
-BENCHMARK(BM_BareWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmBareWindowFirstPaint)->Unit(benchmark::kMillisecond);
 
-void BM_StartUp(benchmark::State &state)
+void BM_WarmWindowFirstPaint(benchmark::State &state)
 {
     InstallFontSubstitutions();
     StartAndPaint<TFormMain>(state, "Graph", [](TFormMain &w) { w.Start(); });
 }
-BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmWindowFirstPaint)->Unit(benchmark::kMillisecond);
 
 } // namespace

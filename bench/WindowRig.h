@@ -1,13 +1,18 @@
 #pragma once
-// A main window whose plot surface measures 1920 × 1080, shown on the offscreen platform.
+// A main window whose plot surface measures 1920 × 1080, shown on the platform in use (offscreen, or
+// an X server, where it waits until the window is exposed).
 
+#include "Controls.h"
 #include "MyImageU.h"
 #include "VelkariU.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <initializer_list>
 #include <memory>
 
 class WindowRig {
@@ -20,12 +25,27 @@ public:
         Form->resize(1920 + 33 + 17 + 2 + 134, 1080 + 96 + 17 + 2);
         Form->show();
         QApplication::processEvents();
+        QElapsedTimer waited;
+        waited.start();
+        while (Form->windowHandle() && !Form->windowHandle()->isExposed() && waited.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QApplication::processEvents();
     }
 
     TFormMain &form() { return *Form; }
     TMyImage &graph() { return *Form->findChild<TMyImage *>("Graph"); }
     template <class T>
     T *find(const char *name) { return Form->findChild<T *>(QString::fromLatin1(name)); }
+
+    // Types the coefficients of F, a4 to a0 and the factor, into their boxes and leaves them.
+    void coefficients(std::initializer_list<const char *> texts)
+    {
+        const char *boxes[] = {"EditF4", "EditF3", "EditF2", "EditF1", "EditF0", "EditFBai"};
+        int i = 0;
+        for (const char *text : texts)
+            find<TEdit>(boxes[i++])->setText(QString::fromLatin1(text));
+        emit find<TEdit>("EditFBai")->Exit();
+    }
 
     void key(int key)
     {

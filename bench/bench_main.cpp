@@ -1,5 +1,6 @@
-// Runs the benchmarks on the offscreen platform and prints, after the usual table, each one's time
-// as a ratio of its floor measured in the same run.
+// Runs the benchmarks on the offscreen platform (or the one QT_QPA_PLATFORM names) and prints, after
+// the usual table, each one's median time, its floor's, and the median of the ratios to the floor
+// timed in pairs with it.
 #include "Floors.h"
 
 #include <benchmark/benchmark.h>
@@ -32,24 +33,30 @@ public:
             if (run.error_occurred)
                 continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (run.run_type == Run::RT_Iteration || median)
-                Times[run.run_name.str()] = run.GetAdjustedRealTime() * Scale(run.time_unit);
+            if (run.run_type != Run::RT_Iteration && !median)
+                continue;
+            const std::string name = run.run_name.function_name;
+            const auto ratio = run.counters.find("ratio"), floor = run.counters.find("floor_ns");
+            if (ratio == run.counters.end() || floor == run.counters.end())
+                continue;
+            const auto batch = run.counters.find("batch");
+            const double runs = batch == run.counters.end() || batch->second.value < 1 ? 1 : batch->second.value;
+            Rows[name] = {run.GetAdjustedRealTime() * Scale(run.time_unit) / runs, floor->second.value, ratio->second.value};
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         std::printf("\n| benchmark | time | floor | floor time | ratio | target |\n|---|---:|---|---:|---:|---:|\n");
-        for (const auto &[name, time] : Times) {
+        for (const auto &[name, row] : Rows) {
             const TFloor floor = FloorOf(name);
-            if (floor.Floor.empty() || !Times.count(floor.Floor))
+            if (floor.Floor.empty())
                 continue;
-            const double ratio = time / Times[floor.Floor];
             char target[32] = "";
             if (floor.Target > 0)
-                std::snprintf(target, sizeof target, "%s %.1f", ratio <= floor.Target ? "within" : "misses", floor.Target);
-            std::printf("| %s | %s | %s | %s | %.2f | %s |\n", name.c_str(), Human(time).c_str(), floor.Floor.c_str(),
-                        Human(Times[floor.Floor]).c_str(), ratio, target);
+                std::snprintf(target, sizeof target, "%s %.1f", row.Ratio <= floor.Target ? "within" : "misses", floor.Target);
+            std::printf("| %s | %s | %s | %s | %.2f | %s |\n", name.c_str(), Human(row.Time).c_str(), floor.Floor.c_str(),
+                        Human(row.Floor).c_str(), row.Ratio, target);
         }
     }
 
@@ -66,7 +73,11 @@ private:
         return text;
     }
 
-    std::map<std::string, double> Times; // nanoseconds
+    struct TRow {
+        double Time, Floor; // nanoseconds, medians
+        double Ratio;       // the median of the paired ratios
+    };
+    std::map<std::string, TRow> Rows;
 };
 
 } // namespace

@@ -1,23 +1,38 @@
 #!/usr/bin/env bash
-# Runs the benchmarks and prints the speed table: each figure against its floor measured in the same
-# run. Drawing and model figures on Qt's offscreen platform; the start-up figures on a real X server
-# (Xvfb), where showing a window means what it means on a desktop. Each figure is the median of five
-# repetitions.
+# Runs the benchmarks and prints the speed table. Each drawing and model figure is timed in pairs
+# with its floor in the same run (the floor right before and after each workload run; the ratio is
+# the median of the per-pair ratios), five repetitions, medians. The drawing on Qt's offscreen
+# platform, then the pan and its floor again on an X server (Xvfb), where the copy to the screen
+# costs what a user pays; last the start-up of a fresh process as a user sees it (scripts/startup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh xvfb xauth x11-utils
+bash scripts/install-deps.sh xvfb xauth x11-utils openbox libxcb1-dev
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target velkari_bench >/dev/null
-echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, $(date -u +%Y-%m-%d)"
+cmake --build build -j"$(nproc)" --target velkari_bench velkari_bare_label velkari_startup_probe velkari >/dev/null
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "Load before: $(uptime | sed 's/.*load average/load average/')"
+run=(--benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
 echo
 echo "Offscreen platform:"
-QT_QPA_PLATFORM=offscreen ./build/bench/velkari_bench --benchmark_filter='BareFill|FillAndRepaint|Scene|Drag|Animation|Slide|Horner|EvalF|Parse|Format' \
-  --benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | sed -n '/^| benchmark/,$p'
+QT_QPA_PLATFORM=offscreen ./build/bench/velkari_bench \
+  --benchmark_filter='FillAndRepaint|Scene|Drag|Animation|Slide|EvalF|Parse|Format' "${run[@]}" 2>/dev/null |
+  sed -n '/^| benchmark/,$p'
+
 display=:96
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-trap 'kill $! 2>/dev/null || true' EXIT
-for _ in $(seq 50); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+Xvfb "$display" -screen 0 2560x1440x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 echo
 echo "X server (Xvfb):"
-QT_QPA_PLATFORM=xcb DISPLAY=$display ./build/bench/velkari_bench --benchmark_filter='BareWindow|StartUp' \
-  --benchmark_min_time=1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null | sed -n '/^| benchmark/,$p'
+QT_QPA_PLATFORM=xcb DISPLAY=$display ./build/bench/velkari_bench --benchmark_filter='FillAndRepaint|Drag' "${run[@]}" 2>/dev/null |
+  sed -n '/^| benchmark/,$p'
+kill $xvfb 2>/dev/null || true
+wait $xvfb 2>/dev/null || true
+
+echo
+echo "Start-up, fresh processes on Xvfb with openbox, 15 rounds:"
+bash scripts/startup.sh 15 2>/dev/null | sed -n '/^| start-up/,$p'
+echo
+echo "Load after: $(uptime | sed 's/.*load average/load average/')"

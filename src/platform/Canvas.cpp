@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <cwchar>
 #include <cstdlib>
 #include <tuple>
@@ -44,6 +45,7 @@ void TCanvas::FillRect(const QRect &rect)
     if (area == Picture_.rect() && Picture_.depth() == 32) {
         Columns_.clear(); // painted over anyway
         Rows_.clear();
+        RunPixels_.clear();
         FillPending_ = true;
         FillPixel_ = pixel;
     } else {
@@ -63,11 +65,26 @@ void TCanvas::MoveTo(int x, int y)
 void TCanvas::LineTo(int x, int y)
 {
     const QPoint to(x, y);
-    if (!Picture_.isNull() && !DeferStraight(PenPos_, to)) {
+    // A line of no length draws nothing and leaves the dot phase as it was; nothing need be written
+    // out for it.
+    if (!Picture_.isNull() && to != PenPos_ && !DeferStraight(PenPos_, to)) {
         Flush();
         MarkDirty(RasterLine(Picture_, ClipRect(), PenPos_, to, Pen_, DotPhase_));
     }
     PenPos_ = to;
+}
+
+void TCanvas::PolylineTo(const QPoint *points, std::size_t count)
+{
+    if (count == 0)
+        return;
+    if (!Picture_.isNull()) {
+        // Drawn at once rather than kept back: after the flush nothing is pending, so the pixels are
+        // the same either way.
+        Flush();
+        MarkDirty(RasterPolyline(Picture_, PenPos_, points, count, Pen_, DotPhase_));
+    }
+    PenPos_ = points[count - 1];
 }
 
 bool TCanvas::DeferStraight(QPoint from, QPoint to)
@@ -77,9 +94,9 @@ bool TCanvas::DeferStraight(QPoint from, QPoint to)
         Picture_.depth() != 32)
         return false;
     const std::uint32_t pixel = ColorToPixel(Pen_.Color);
-    if ((!Columns_.empty() || !Rows_.empty()) && pixel != StraightPixel_)
-        Flush(); // where lines of two colours cross, the later must win
-    StraightPixel_ = pixel;
+    if (RunPixels_.empty() || RunPixels_.back() != pixel)
+        RunPixels_.push_back(pixel);
+    const int run = int(RunPixels_.size()) - 1;
 
     // The rasterizer's pixels: steps from + s·i for i = 0 .. length - 1 along the line, every other
     // one from the dot phase when dotted.
@@ -105,7 +122,7 @@ bool TCanvas::DeferStraight(QPoint from, QPoint to)
     if (iLo > iHi)
         return true;
     const int a = int(start + s * iLo), b = int(start + s * iHi);
-    const TStraight line{fixed, std::min(a, b), std::max(a, b), dotted ? 2 : 1};
+    const TStraight line{run, fixed, std::min(a, b), std::max(a, b), dotted ? 2 : 1};
     (vertical ? Columns_ : Rows_).push_back(line);
     MarkDirty(vertical ? QRect(QPoint(fixed, line.First), QPoint(fixed, line.Last))
                        : QRect(QPoint(line.First, fixed), QPoint(line.Last, fixed)));
@@ -116,23 +133,28 @@ void TCanvas::Flush() const
 {
     if (!FillPending_ && Columns_.empty() && Rows_.empty())
         return;
-    // Vertical lines of one shape are written together, a row at a time, left to right.
+    // Vertical lines of one run and one shape are written together, a row at a time, left to right;
+    // the shapes in the order of their runs.
     std::sort(Columns_.begin(), Columns_.end(), [](const TStraight &a, const TStraight &b) {
-        return std::tie(a.Step, a.First, a.Last, a.Fixed) < std::tie(b.Step, b.First, b.Last, b.Fixed);
+        return std::tie(a.Run, a.Step, a.First, a.Last, a.Fixed) < std::tie(b.Run, b.Step, b.First, b.Last, b.Fixed);
     });
     struct TShape {
         size_t Begin, End;
+        int Run, First, Last, Step;
+        bool Crosses(int y) const { return y >= First && y <= Last && (y - First) % Step == 0; }
     };
     std::vector<TShape> shapes;
     for (size_t begin = 0; begin < Columns_.size();) {
+        const TStraight &c = Columns_[begin];
         size_t end = begin + 1;
-        while (end < Columns_.size() && Columns_[end].Step == Columns_[begin].Step &&
-               Columns_[end].First == Columns_[begin].First && Columns_[end].Last == Columns_[begin].Last)
+        while (end < Columns_.size() && Columns_[end].Run == c.Run && Columns_[end].Step == c.Step &&
+               Columns_[end].First == c.First && Columns_[end].Last == c.Last)
             ++end;
-        shapes.push_back({begin, end});
+        shapes.push_back({begin, end, c.Run, c.First, c.Last, c.Step});
         begin = end;
     }
-    std::sort(Rows_.begin(), Rows_.end(), [](const TStraight &a, const TStraight &b) { return a.Fixed < b.Fixed; });
+    std::sort(Rows_.begin(), Rows_.end(),
+              [](const TStraight &a, const TStraight &b) { return std::tie(a.Fixed, a.Run) < std::tie(b.Fixed, b.Run); });
 
     int top = Picture_.height(), bottom = -1;
     if (FillPending_) {
@@ -148,25 +170,79 @@ void TCanvas::Flush() const
     auto *bits = reinterpret_cast<std::uint32_t *>(picture.bits());
     const qsizetype stride = picture.bytesPerLine() / 4;
     const int width = picture.width();
+    // Over a fill, a row's pixels depend only on which shapes of columns and which row line cross
+    // it, so a row like one already written is copied from it: a dotted grid has at most four kinds.
+    struct TKind {
+        std::uint64_t Shapes; // bit s: shape s crosses the row
+        int Run, First, Last, Step; // the one row line, or Step 0
+        bool operator==(const TKind &) const = default;
+    };
+    constexpr size_t MaxKinds = 8;
+    TKind kinds[MaxKinds];
+    const std::uint32_t *kindRows[MaxKinds];
+    size_t kindCount = 0;
+    const bool alike = FillPending_ && shapes.size() <= 64;
+    auto writeRow = [&](std::uint32_t *row, const TStraight &r) {
+        const std::uint32_t pixel = RunPixels_[size_t(r.Run)];
+        for (int x = r.First; x <= r.Last; x += r.Step)
+            row[x] = pixel;
+    };
     size_t nextRow = 0;
     for (int y = top; y <= bottom; ++y) {
         std::uint32_t *row = bits + y * stride;
-        if (FillPending_)
-            FillRow(row, width, FillPixel_);
-        for (const TShape &shape : shapes) {
-            const TStraight &first = Columns_[shape.Begin];
-            if (y < first.First || y > first.Last || (y - first.First) % first.Step != 0)
-                continue;
-            for (size_t c = shape.Begin; c < shape.End; ++c)
-                row[Columns_[c].Fixed] = StraightPixel_;
+        const size_t rowsBegin = nextRow;
+        while (nextRow < Rows_.size() && Rows_[nextRow].Fixed == y)
+            ++nextRow;
+        std::uint64_t crossing = 0;
+        for (size_t s = 0; s < shapes.size() && s < 64; ++s)
+            if (shapes[s].Crosses(y))
+                crossing |= std::uint64_t(1) << s;
+        // A row with few pixels over the fill is quicker filled and written than copied: the fill
+        // writes whole cache lines without reading them, a copy of a row this short does not.
+        size_t drawn = 0;
+        for (size_t s = 0; s < shapes.size() && s < 64; ++s)
+            if ((crossing >> s) & 1)
+                drawn += shapes[s].End - shapes[s].Begin;
+        for (size_t r = rowsBegin; r < nextRow; ++r)
+            drawn += size_t(Rows_[r].Last - Rows_[r].First) / size_t(Rows_[r].Step) + 1;
+        const bool keyed = alike && nextRow - rowsBegin <= 1 && drawn * 16 > size_t(width);
+        TKind kind{crossing, 0, 0, 0, 0};
+        if (nextRow - rowsBegin == 1) {
+            const TStraight &r = Rows_[rowsBegin];
+            kind = {crossing, r.Run, r.First, r.Last, r.Step};
         }
-        for (; nextRow < Rows_.size() && Rows_[nextRow].Fixed == y; ++nextRow)
-            for (int x = Rows_[nextRow].First; x <= Rows_[nextRow].Last; x += Rows_[nextRow].Step)
-                row[x] = StraightPixel_;
+        if (FillPending_) {
+            if (keyed) {
+                const auto same = std::find(kinds, kinds + kindCount, kind);
+                if (same != kinds + kindCount) {
+                    std::memcpy(row, kindRows[same - kinds], size_t(width) * sizeof(std::uint32_t));
+                    continue;
+                }
+            }
+            FillRow(row, width, FillPixel_);
+        }
+        // Runs in drawing order: a run's row lines go before the columns of any later run.
+        size_t r = rowsBegin;
+        for (size_t s = 0; s < shapes.size(); ++s) {
+            for (; r < nextRow && Rows_[r].Run < shapes[s].Run; ++r)
+                writeRow(row, Rows_[r]);
+            if (s < 64 ? (crossing >> s) & 1 : shapes[s].Crosses(y)) {
+                const std::uint32_t pixel = RunPixels_[size_t(shapes[s].Run)];
+                for (size_t c = shapes[s].Begin; c < shapes[s].End; ++c)
+                    row[Columns_[c].Fixed] = pixel;
+            }
+        }
+        for (; r < nextRow; ++r)
+            writeRow(row, Rows_[r]);
+        if (keyed && kindCount < MaxKinds) {
+            kinds[kindCount] = kind;
+            kindRows[kindCount++] = row;
+        }
     }
     FillPending_ = false;
     Columns_.clear();
     Rows_.clear();
+    RunPixels_.clear();
 }
 
 QRect TCanvas::TakeDirty()

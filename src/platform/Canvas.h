@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     // A line with the pen from the current position up to, not including, (x, y) in pixels,
     // which becomes the current position.
     void LineTo(int x, int y);
+    // LineTo through each of the points in turn: the same pixels, position and dot phase, with the
+    // per-line upkeep (clipping, dirty rectangle) done once for the whole path.
+    void PolylineTo(const QPoint *points, std::size_t count);
 
     // What changed since the last call, in pixels, and nothing afterwards.
     QRect TakeDirty();
@@ -52,10 +56,13 @@ public:
     void SetOnDirty(std::function<void()> onDirty) { OnDirty_ = std::move(onDirty); }
 
 private:
-    // A fill of the whole picture and the thin copy-mode lines of one colour that follow it (a grid,
-    // an axis) are kept back and then written in one pass, a row at a time: drawn one by one, a
-    // vertical line costs a cache miss per pixel and every line walks memory the fill just left.
+    // A fill of the whole picture and the thin copy-mode straight lines that follow it (a grid, the
+    // axes and their ticks) are kept back and then written in one pass, a row at a time: drawn one
+    // by one, a vertical line costs a cache miss per pixel and every line walks memory the fill just
+    // left. Lines are kept in runs of one colour; in each row the runs are written in drawing order,
+    // so where lines of two colours cross the later still wins.
     struct TStraight {
+        int Run;         // the run of one colour it belongs to
         int Fixed;       // the column of a vertical line, the row of a horizontal one
         int First, Last; // the rows (or columns) it covers, every Step-th of them
         int Step;
@@ -74,5 +81,5 @@ private:
     mutable bool FillPending_ = false;
     std::uint32_t FillPixel_ = 0;
     mutable std::vector<TStraight> Columns_, Rows_;
-    std::uint32_t StraightPixel_ = 0; // the one colour of the kept-back lines
+    mutable std::vector<std::uint32_t> RunPixels_; // the colour of each run of kept-back lines
 };

@@ -1,6 +1,7 @@
 #include "LineRaster.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -216,4 +217,131 @@ QRect RasterLine(QImage &picture, const QRect &clipRect, QPoint from, QPoint to,
     const QRect box = xMajor ? QRect(QPoint(int(aMin), int(bMin)), QPoint(int(aMax), int(bMax)))
                              : QRect(QPoint(int(bMin), int(aMin)), QPoint(int(bMax), int(aMax)));
     return box;
+}
+
+namespace {
+
+// One segment of a solid copy-mode pen of width Width, every pixel of it known to be inside the
+// picture: Bresenham's walk with nothing else to test.
+template <int Width>
+inline void LeanSegment(std::uint32_t *p, qsizetype majorStep, qsizetype minorStep, qsizetype spanStep,
+                        std::int64_t dMaj, std::int64_t dMin, std::uint32_t pen)
+{
+    const std::int64_t twoMaj = 2 * dMaj, twoMin = 2 * dMin;
+    std::int64_t rem = dMaj;
+    for (std::int64_t i = 0; i < dMaj; ++i) {
+        if constexpr (Width == 3)
+            p[-spanStep] = pen;
+        p[0] = pen;
+        if constexpr (Width >= 2)
+            p[spanStep] = pen;
+        p += majorStep;
+        rem += twoMin;
+        if (rem >= twoMaj) {
+            rem -= twoMaj;
+            p += minorStep;
+        }
+    }
+}
+
+// Lean: the width of a solid copy-mode pen (1 to 3), walked by LeanSegment; 0 for any other pen,
+// walked by the general Run.
+template <int Lean>
+QRect Polyline(QImage &picture, QPoint from, const QPoint *points, std::size_t count, const TPen &pen,
+               std::uint64_t &phase)
+{
+    const QRect whole = picture.rect();
+    const int width = std::max(pen.Width, 1);
+    const int spanLo = -((width - 1) / 2), spanHi = width / 2;
+    const std::int64_t right = whole.right(), bottom = whole.bottom();
+    const std::uint32_t penPixel = ColorToPixel(pen.Color);
+    const bool dotted = pen.Style == psDot, notXor = pen.Mode == pmNotXor;
+    std::uint32_t *const bits = reinterpret_cast<std::uint32_t *>(picture.bits());
+    const qsizetype stride = picture.bytesPerLine() / 4;
+    Walk w{};
+    w.bits = bits;
+    w.stride = stride;
+    w.spanLo = spanLo;
+    w.spanHi = spanHi;
+    std::int64_t left = INT64_MAX, top = INT64_MAX, rightmost = INT64_MIN, lowest = INT64_MIN;
+    QRect clipped; // what the clipping rasterizer wrote
+
+    for (std::size_t k = 0; k < count; from = points[k++]) {
+        const QPoint to = points[k];
+        const std::int64_t x0 = from.x(), y0 = from.y(), x1 = to.x(), y1 = to.y();
+        const std::int64_t dx = x1 - x0, dy = y1 - y0;
+        const bool xMajor = std::abs(dx) >= std::abs(dy);
+        const std::int64_t dMaj = xMajor ? std::abs(dx) : std::abs(dy);
+        const std::int64_t dMin = xMajor ? std::abs(dy) : std::abs(dx);
+        // Every step lies between the two ends, so ends inside (the pen's span on the minor axis
+        // included) mean a walk with no clipping at all.
+        const std::int64_t xLo = std::min(x0, x1) + (xMajor ? 0 : spanLo), xHi = std::max(x0, x1) + (xMajor ? 0 : spanHi);
+        const std::int64_t yLo = std::min(y0, y1) + (xMajor ? spanLo : 0), yHi = std::max(y0, y1) + (xMajor ? spanHi : 0);
+        if (xLo < 0 || yLo < 0 || xHi > right || yHi > bottom) {
+            clipped |= RasterLine(picture, whole, from, to, pen, phase);
+            continue;
+        }
+        if (dMaj == 0)
+            continue;
+        const std::int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+        if constexpr (Lean > 0) {
+            const qsizetype rowStep = stride * sy;
+            LeanSegment<Lean>(bits + y0 * stride + x0, xMajor ? sx : rowStep, xMajor ? rowStep : sx,
+                              xMajor ? stride : 1, dMaj, dMin, penPixel);
+        } else {
+            w.xMajor = xMajor;
+            w.a0 = xMajor ? x0 : y0;
+            w.sa = xMajor ? sx : sy;
+            w.b0 = xMajor ? y0 : x0;
+            w.sb = xMajor ? sy : sx;
+            w.minorLo = 0;
+            w.minorHi = xMajor ? bottom : right;
+            w.iLo = 0;
+            w.iHi = dMaj - 1;
+            w.off = 0;
+            w.rem = dMaj;
+            w.twoMin = 2 * dMin;
+            w.twoMaj = 2 * dMaj;
+            w.phase = phase;
+            if (notXor)
+                Dispatch<true>(w, penPixel, dotted);
+            else
+                Dispatch<false>(w, penPixel, dotted);
+        }
+        phase += static_cast<std::uint64_t>(dMaj);
+
+        // The last step is dMaj − 1 along the major axis and floor((2·dMin·(dMaj − 1) + dMaj) /
+        // (2·dMaj)) along the minor one, which is dMin or one less.
+        const std::int64_t minorEnd = dMin - (2 * dMin > dMaj ? 1 : 0);
+        const std::int64_t xEnd = x0 + sx * (xMajor ? dMaj - 1 : minorEnd);
+        const std::int64_t yEnd = y0 + sy * (xMajor ? minorEnd : dMaj - 1);
+        left = std::min(left, std::min(x0, xEnd) + (xMajor ? 0 : spanLo));
+        rightmost = std::max(rightmost, std::max(x0, xEnd) + (xMajor ? 0 : spanHi));
+        top = std::min(top, std::min(y0, yEnd) + (xMajor ? spanLo : 0));
+        lowest = std::max(lowest, std::max(y0, yEnd) + (xMajor ? spanHi : 0));
+    }
+    if (left > rightmost)
+        return clipped;
+    return clipped | QRect(QPoint(int(left), int(top)), QPoint(int(rightmost), int(lowest)));
+}
+
+} // namespace
+
+QRect RasterPolyline(QImage &picture, QPoint from, const QPoint *points, std::size_t count, const TPen &pen,
+                     std::uint64_t &phase)
+{
+    if (picture.depth() != 32 || picture.isNull()) {
+        for (std::size_t k = 0; k < count; from = points[k++])
+            RasterLine(picture, picture.rect(), from, points[k], pen, phase);
+        return {};
+    }
+    if (pen.Style == psSolid && pen.Mode == pmCopy) {
+        switch (std::max(pen.Width, 1)) {
+        case 1: return Polyline<1>(picture, from, points, count, pen, phase);
+        case 2: return Polyline<2>(picture, from, points, count, pen, phase);
+        case 3: return Polyline<3>(picture, from, points, count, pen, phase);
+        default: break;
+        }
+    }
+    return Polyline<0>(picture, from, points, count, pen, phase);
 }

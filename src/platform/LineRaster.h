@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <cstddef>
 #include <cstdint>
 
 // Pixels from `from` towards `to`, Bresenham's nearest pixel on the minor axis at every step of the
@@ -15,3 +16,9 @@
 // counts the steps drawn since the last move and is advanced by the line's whole length. Returns the
 // bounding box of the pixels written (empty when none).
 QRect RasterLine(QImage &picture, const QRect &clip, QPoint from, QPoint to, const TPen &pen, std::uint64_t &phase);
+
+// RasterLine from `from` through each of the points in turn, with the whole picture as the clip.
+// Segments that lie inside the picture, nearly all of a curve's, are walked without any clipping
+// arithmetic. Returns the bounding box of all the pixels written.
+QRect RasterPolyline(QImage &picture, QPoint from, const QPoint *points, std::size_t count, const TPen &pen,
+                     std::uint64_t &phase);

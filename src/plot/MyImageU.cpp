@@ -79,14 +79,28 @@ void TMyImage2::ResetMatrix()
     FMatrix = TMatrix();
 }
 
+namespace {
+
+// The two halves of WorldToPixel: u (or v) summed in doubles, then scaled and offset in extended
+// precision and rounded from there without passing through double.
+inline std::int32_t ColumnOf(const TMatrix &m, std::int32_t origin, std::int32_t scale, double x, double y)
+{
+    const double u = m.m11 * x + m.m12 * y + m.m13;
+    return checked::RoundToInt32(static_cast<long double>(origin) + static_cast<long double>(scale) * u);
+}
+
+inline std::int32_t RowOf(const TMatrix &m, std::int32_t origin, std::int32_t scale, double x, double y)
+{
+    const double v = m.m21 * x + m.m22 * y + m.m23;
+    return checked::RoundToInt32(static_cast<long double>(origin) - static_cast<long double>(scale) * v);
+}
+
+} // namespace
+
 QPoint TMyImage2::WorldToPixel(double x, double y) const
 {
-    const TMatrix &m = FMatrix;
-    const double u = m.m11 * x + m.m12 * y + m.m13;
-    const double v = m.m21 * x + m.m22 * y + m.m23;
-    // Scaled and offset in extended precision, rounded from there without passing through double.
-    const std::int32_t px = checked::RoundToInt32(static_cast<long double>(FOriginX) + static_cast<long double>(FScale) * u);
-    const std::int32_t py = checked::RoundToInt32(static_cast<long double>(FOriginY) - static_cast<long double>(FScale) * v);
+    const std::int32_t px = ColumnOf(FMatrix, FOriginX, FScale, x, y);
+    const std::int32_t py = RowOf(FMatrix, FOriginY, FScale, x, y);
     return {px, py};
 }
 
@@ -121,6 +135,51 @@ void TMyImage2::DrawLine(double x1, double y1, double x2, double y2)
     LineToWorld(x2, y2);
 }
 
+namespace {
+
+// DrawLine(i, y1, i, y2) for every integer i from i0 to i1, or DrawLine(x1, j, x2, j) for every j.
+// With no shear in the matrix (m12 = m21 = 0) and finite ends, a column depends on x alone and a
+// row on y alone: the two ends of each line share one column (or row), mapped once, and all the
+// lines share the two rows (or columns) of their ends, mapped once for them all. When those shared
+// ones do not map, the lines are drawn one by one, so that any error comes where it always did.
+void Straights(TMyImage2 &image, bool vertical, std::int64_t first, std::int64_t last, double end1, double end2)
+{
+    if (first > last)
+        return;
+    const TMatrix &m = image.Matrix();
+    const std::int32_t ox = image.OriginX(), oy = image.OriginY(), scale = image.Scale();
+    bool shared = m.m12 == 0 && m.m21 == 0 && std::isfinite(end1) && std::isfinite(end2);
+    std::int32_t at1 = 0, at2 = 0;
+    if (shared) {
+        const double k = double(first);
+        try {
+            at1 = vertical ? RowOf(m, oy, scale, k, end1) : ColumnOf(m, ox, scale, end1, k);
+            at2 = vertical ? RowOf(m, oy, scale, k, end2) : ColumnOf(m, ox, scale, end2, k);
+        } catch (...) {
+            shared = false;
+        }
+    }
+    if (!shared) {
+        for (std::int64_t k = first; k <= last; ++k)
+            vertical ? image.DrawLine(double(k), end1, double(k), end2) : image.DrawLine(end1, double(k), end2, double(k));
+        return;
+    }
+    TCanvas &canvas = image.Canvas();
+    for (std::int64_t k = first; k <= last; ++k) {
+        if (vertical) {
+            const std::int32_t column = ColumnOf(m, ox, scale, double(k), end1);
+            canvas.MoveTo(column, at1);
+            canvas.LineTo(column, at2);
+        } else {
+            const std::int32_t row = RowOf(m, oy, scale, end1, double(k));
+            canvas.MoveTo(at1, row);
+            canvas.LineTo(at2, row);
+        }
+    }
+}
+
+} // namespace
+
 void TMyImage2::DrawAxes(double xmin, double xmax, double ymin, double ymax)
 {
     constexpr double Tick = 0.05; // half a tick, world units
@@ -128,15 +187,13 @@ void TMyImage2::DrawAxes(double xmin, double xmax, double ymin, double ymax)
         DrawLine(xmin, 0, xmax, 0);
         const std::int64_t i0 = checked::TruncToInt32(xmin);
         const std::int64_t i1 = checked::TruncToInt32(xmax);
-        for (std::int64_t i = i0; i <= i1; ++i)
-            DrawLine(double(i), -Tick, double(i), Tick);
+        Straights(*this, true, i0, i1, -Tick, Tick);
     }
     if (!(xmin > 0 || xmax < 0)) {
         DrawLine(0, ymin, 0, ymax);
         const std::int64_t j0 = checked::TruncToInt32(ymin);
         const std::int64_t j1 = checked::TruncToInt32(ymax);
-        for (std::int64_t j = j0; j <= j1; ++j)
-            DrawLine(-Tick, double(j), Tick, double(j));
+        Straights(*this, false, j0, j1, -Tick, Tick);
     }
 }
 
@@ -144,12 +201,10 @@ void TMyImage2::DrawGrid(double xmin, double xmax, double ymin, double ymax)
 {
     const std::int64_t i0 = checked::TruncToInt32(xmin);
     const std::int64_t i1 = checked::TruncToInt32(xmax);
-    for (std::int64_t i = i0; i <= i1; ++i)
-        DrawLine(double(i), ymin, double(i), ymax);
+    Straights(*this, true, i0, i1, ymin, ymax);
     const std::int64_t j0 = checked::TruncToInt32(ymin);
     const std::int64_t j1 = checked::TruncToInt32(ymax);
-    for (std::int64_t j = j0; j <= j1; ++j)
-        DrawLine(xmin, double(j), xmax, double(j));
+    Straights(*this, false, j0, j1, xmin, xmax);
 }
 
 TMyImage3::TMyImage3(TPanel *owner)
@@ -186,13 +241,25 @@ void TMyImage3::PlotSteps(RealFunction fn, std::uint16_t count, double from, dou
                 break;
             }
         }
-        for (unsigned j = 0; j < evaluated; ++j) {
-            const QPoint p = WorldToPixel(xs[j], ys[j]);
-            if (done + j == 0)
-                canvas.MoveTo(p.x(), p.y());
-            else
-                canvas.LineTo(p.x(), p.y());
+        // Mapped a batch at a time and drawn as one path; a point off the 32-bit grid still ends the
+        // curve at the point before it.
+        QPoint pixels[Batch];
+        unsigned mapped = 0;
+        std::exception_ptr offGrid;
+        try {
+            for (; mapped < evaluated; ++mapped)
+                pixels[mapped] = WorldToPixel(xs[mapped], ys[mapped]);
+        } catch (...) {
+            offGrid = std::current_exception();
         }
+        unsigned first = 0;
+        if (done == 0 && mapped > 0) {
+            canvas.MoveTo(pixels[0].x(), pixels[0].y());
+            first = 1;
+        }
+        canvas.PolylineTo(pixels + first, mapped - first);
+        if (offGrid)
+            std::rethrow_exception(offGrid);
         if (failure)
             std::rethrow_exception(failure);
     }

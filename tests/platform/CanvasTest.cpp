@@ -1,4 +1,5 @@
 #include "Canvas.h"
+#include "LineRaster.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -289,3 +292,69 @@ TEST(Resize, KeepsWhatFitsAndWhitensTheRest)
     EXPECT_EQ(canvas.Picture().pixel(9, 4), qRgb(0, 0, 0));
     EXPECT_EQ(canvas.Picture().pixel(10, 4), White);
 }
+
+// A path drawn at once against the same points drawn with the clipping rasterizer one line at a
+// time: pixels, the box reported dirty, the position and the dot phase carried into the next line.
+struct PathPen {
+    const char *name;
+    TPen pen;
+};
+
+class Path : public testing::TestWithParam<PathPen> {};
+
+TEST_P(Path, DrawsWhatLineAfterLineDraws)
+{
+    std::mt19937 random(11);
+    for (int n = 0; n < 300; ++n) {
+        const int w = 1 + n % 41, h = 1 + n % 23;
+        std::uniform_int_distribution<int> near(-8, 48), far(-2000000000, 2000000000), kind(0, 9);
+        std::vector<QPoint> points;
+        for (int k = 0; k < 1 + n % 17; ++k) {
+            const bool straight = kind(random) < 2, wild = kind(random) == 0;
+            QPoint p = wild ? QPoint(far(random), far(random)) : QPoint(near(random), near(random));
+            if (straight && !points.empty())
+                (kind(random) & 1 ? p.rx() : p.ry()) = (kind(random) & 1 ? points.back().x() : points.back().y());
+            points.push_back(p);
+        }
+        const QPoint start(near(random), near(random));
+
+        TCanvas canvas = MakeCanvas(w, h);
+        canvas.SetPenColor(GetParam().pen.Color);
+        canvas.SetPenStyle(GetParam().pen.Style);
+        canvas.SetPenWidth(GetParam().pen.Width);
+        canvas.SetPenMode(GetParam().pen.Mode);
+        canvas.MoveTo(start.x(), start.y());
+        canvas.TakeDirty();
+        canvas.PolylineTo(points.data(), points.size());
+        canvas.LineTo(start.x(), start.y()); // continues the dot phase
+        const QRect dirty = canvas.TakeDirty();
+
+        QImage plain(w, h, QImage::Format_RGB32);
+        plain.fill(Qt::white);
+        std::uint64_t phase = 0;
+        QRect written;
+        QPoint at = start;
+        for (const QPoint &p : points)
+            written |= RasterLine(plain, plain.rect(), std::exchange(at, p), p, GetParam().pen, phase);
+        written |= RasterLine(plain, plain.rect(), at, start, GetParam().pen, phase);
+
+        ASSERT_EQ(canvas.Picture(), plain) << "path " << n;
+        ASSERT_EQ(canvas.PenPos(), start);
+        // Every pixel changed is reported; for a solid pen exactly the box the lines wrote (a dotted
+        // line kept back reports only the dots it paints).
+        for (const auto &[x, y] : Painted(plain))
+            ASSERT_TRUE(dirty.contains(x, y)) << "path " << n << " pixel " << x << "," << y;
+        if (GetParam().pen.Style == psSolid)
+            ASSERT_EQ(dirty, written) << "path " << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pens, Path,
+                         testing::Values(PathPen{"thin", {clBlue, psSolid, 1, pmCopy}},
+                                         PathPen{"wide", {clBlue, psSolid, 2, pmCopy}},
+                                         PathPen{"wider", {clRed, psSolid, 3, pmCopy}},
+                                         PathPen{"dotted", {clSilver, psDot, 1, pmCopy}},
+                                         PathPen{"dotted_wide", {clSilver, psDot, 3, pmCopy}},
+                                         PathPen{"not_xor", {clRed, psSolid, 2, pmNotXor}},
+                                         PathPen{"not_xor_dotted", {clBlack, psDot, 1, pmNotXor}}),
+                         [](const auto &info) { return std::string(info.param.name); });
