@@ -344,8 +344,9 @@ TEST_P(Path, DrawsWhatLineAfterLineDraws)
         // line kept back reports only the dots it paints).
         for (const auto &[x, y] : Painted(plain))
             ASSERT_TRUE(dirty.contains(x, y)) << "path " << n << " pixel " << x << "," << y;
-        if (GetParam().pen.Style == psSolid)
+        if (GetParam().pen.Style == psSolid) {
             ASSERT_EQ(dirty, written) << "path " << n;
+        }
     }
 }
 
