@@ -27,6 +27,9 @@ void QuietUntilConnected(QtMsgType type, const QMessageLogContext &, const QStri
 
 int RunProgram(int argc, char *argv[])
 {
+    // The desktop entry's name: on Wayland it is the app id, by which the desktop finds the entry's
+    // name and icon, whatever the executable is called.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velkari"));
     const QtMessageHandler previous = qInstallMessageHandler(QuietUntilConnected);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
