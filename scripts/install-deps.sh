@@ -4,8 +4,10 @@
 # another apt or dpkg run holds its locks.
 set -euo pipefail
 
-packages=(cmake make g++ pkgconf qt6-base-dev qt6-base-private-dev libwayland-dev libgl-dev libgtest-dev
-          libbenchmark-dev fonts-ipafont-gothic fonts-ipafont-mincho "$@")
+packages=(cmake make g++ qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
+          fonts-ipafont-gothic fonts-ipafont-mincho "$@")
+# Sending frames on Wayland: libwayland-client, and Qt's native interface (private below Qt 6.5).
+packages+=(pkgconf libwayland-dev qt6-base-private-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
