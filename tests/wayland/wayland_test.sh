@@ -19,15 +19,19 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 echo "== the program starts on Wayland"
-bash "$weston" --log "$scratch/start.log" --seconds 4 "$program" 2>"$scratch/start.err"
 failed=0
+# Under another name: the app id must still be the desktop entry's.
+cp "$program" "$scratch/derivative-walk"
+if ! bash "$weston" --log "$scratch/start.log" --seconds 4 "$scratch/derivative-walk" 2>"$scratch/start.err"; then
+  echo "FAIL: the program ended by itself within 4 s, or Weston did not start"; failed=1
+fi
 expect() { # what the compositor must have received
   if grep -qE "$2" "$scratch/start.log"; then echo "ok: $1"; else echo "FAIL: $1"; failed=1; fi
 }
-expect "app id velkari, as the desktop entry is named" 'rq xdg_toplevel@[0-9]+\.set_app_id\("velkari"\)'
+expect "app id velkari, as the desktop entry is named, whatever the executable is called" 'rq xdg_toplevel@[0-9]+\.set_app_id\("velkari"\)'
 expect "the title" 'rq xdg_toplevel@[0-9]+\.set_title\(".*Velkari"\)'
 expect "maximised" 'rq xdg_toplevel@[0-9]+\.set_maximized\(\)'
-expect "a picture attached and committed" 'rq wl_surface@[0-9]+\.attach\(wl_buffer@[0-9]+'
+expect "a picture attached" 'rq wl_surface@[0-9]+\.attach\(wl_buffer@[0-9]+'
 if grep -v '^$' "$scratch/start.err" | grep -q .; then
   echo "FAIL: the program wrote to stderr:"; cat "$scratch/start.err"; failed=1
 else
