@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh xvfb xauth openbox x11-utils xdotool imagemagick
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j"$(nproc)" --target velkari
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVELKARI_TESTS=OFF -DVELKARI_BENCH=OFF >/dev/null
+cmake --build build-release -j"$(nproc)" --target velkari
 
 display=:97
 Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
@@ -15,9 +15,10 @@ export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >/dev/null 2>&1 &
 sleep 1
-./build/src/app/velkari &
+./build-release/src/app/velkari &
 app=$!
-xdotool search --sync --name "Velkari" >/dev/null
+# By class and visibility: Qt's hidden selection-owner window would match a search by name first.
+xdotool search --sync --onlyvisible --class velkari >/dev/null
 sleep 2
 import -window root docs/velkari.png
 # Run has the focus: Space presses it. Let the walk go on for a while, then take the second picture.

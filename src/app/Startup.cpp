@@ -16,9 +16,14 @@ void QuietUntilConnected(QtMsgType type, const QMessageLogContext &, const QStri
 {
     if (type != QtFatalMsg)
         return;
-    const QByteArray display = qgetenv("DISPLAY");
-    std::fprintf(stderr, "velkari: no display can be reached%s%s; start it from a graphical session.\n",
-                 display.isEmpty() ? " (DISPLAY is not set)" : " at DISPLAY=", display.constData());
+    const QByteArray display = qgetenv("DISPLAY"), wayland = qgetenv("WAYLAND_DISPLAY");
+    QByteArray where;
+    if (!wayland.isEmpty())
+        where = " at WAYLAND_DISPLAY=" + wayland + (display.isEmpty() ? QByteArray() : " or DISPLAY=" + display);
+    else
+        where = display.isEmpty() ? QByteArray(" (DISPLAY is not set)") : " at DISPLAY=" + display;
+    std::fprintf(stderr, "velkari: no display can be reached%s; start it from a graphical session.\n",
+                 where.constData());
     Q_UNUSED(message);
     _exit(1);
 }
@@ -27,6 +32,9 @@ void QuietUntilConnected(QtMsgType type, const QMessageLogContext &, const QStri
 
 int RunProgram(int argc, char *argv[])
 {
+    // The desktop entry's name: on Wayland it is the app id, by which the desktop finds the entry's
+    // name and icon, whatever the executable is called.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velkari"));
     const QtMessageHandler previous = qInstallMessageHandler(QuietUntilConnected);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);

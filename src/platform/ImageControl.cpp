@@ -1,5 +1,7 @@
 #include "ImageControl.h"
 
+#include "WaylandFrames.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -24,8 +26,10 @@ TCanvas &TImageControl::Canvas()
 void TImageControl::Repaint()
 {
     const QRect dirty = Canvas_.TakeDirty();
-    if (!dirty.isEmpty())
+    if (!dirty.isEmpty()) {
         repaint(dirty);
+        SendWaylandFrame(); // on Wayland only: the frame goes out now, not when the event loop next runs
+    }
 }
 
 void TImageControl::FlushDirty()

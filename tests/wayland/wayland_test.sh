@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The program on Qt's Wayland platform, each part under a headless Weston of its own (scripts/weston.sh):
+# it starts maximised under the app id of its desktop entry and shows a picture; one slide of the walk
+# reaches the compositor frame by frame (tests/wayland/SlideProbe.cpp). Without Weston it says so and
+# is skipped (exit 77).
+#   wayland_test.sh PROGRAM SLIDE_PROBE
+set -euo pipefail
+program=$1 probe=$2
+here=$(cd "$(dirname "$0")" && pwd)
+weston=$here/../../scripts/weston.sh
+if ! command -v weston >/dev/null 2>&1; then
+  echo "SKIPPED: Weston is not installed (Debian package weston): the Wayland test did not run."
+  exit 77
+fi
+# Under AddressSanitizer: libwayland-client keeps no frame pointers, so only the slow unwinder sees the
+# Qt frames that .ci/lsan.supp names for what Qt's Wayland client leaves at exit.
+[ -z "${ASAN_OPTIONS:-}" ] || export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+echo "== the program starts on Wayland"
+failed=0
+# Under another name: the app id must still be the desktop entry's.
+cp "$program" "$scratch/derivative-walk"
+if ! bash "$weston" --log "$scratch/start.log" --seconds 4 "$scratch/derivative-walk" 2>"$scratch/start.err"; then
+  echo "FAIL: the program ended by itself within 4 s, or Weston did not start"; failed=1
+fi
+expect() { # what the compositor must have received
+  if grep -qE "$2" "$scratch/start.log"; then echo "ok: $1"; else echo "FAIL: $1"; failed=1; fi
+}
+expect "app id velkari, as the desktop entry is named, whatever the executable is called" 'rq xdg_toplevel@[0-9]+\.set_app_id\("velkari"\)'
+expect "the title" 'rq xdg_toplevel@[0-9]+\.set_title\(".*Velkari"\)'
+expect "maximised" 'rq xdg_toplevel@[0-9]+\.set_maximized\(\)'
+expect "a picture attached" 'rq wl_surface@[0-9]+\.attach\(wl_buffer@[0-9]+'
+if grep -v '^$' "$scratch/start.err" | grep -q .; then
+  echo "FAIL: the program wrote to stderr:"; cat "$scratch/start.err"; failed=1
+else
+  echo "ok: nothing on stderr"
+fi
+
+echo "== one slide reaches the compositor frame by frame"
+bash "$weston" "$probe" --check || failed=1
+exit "$failed"
