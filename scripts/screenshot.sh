@@ -18,11 +18,13 @@ sleep 1
 ./build-release/src/app/velkari &
 app=$!
 # By class and visibility: Qt's hidden selection-owner window would match a search by name first.
-xdotool search --sync --onlyvisible --class velkari >/dev/null
+window=$(xdotool search --sync --onlyvisible --class velkari | head -n 1)
 sleep 2
 import -window root docs/velkari.png
-# Run has the focus: Space presses it. Let the walk go on for a while, then take the second picture.
-xdotool key space
+# Click Run (keys do not press buttons): it stands 24 pixels into the 134-pixel button column at the
+# window's right edge, 72 pixels down, 89 × 33. Let the walk go on, then take the second picture.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove --window "$window" $((WIDTH - 134 + 24 + 44)) $((72 + 16)) click 1
 sleep "${WALK_SECONDS:-6}"
 import -window root docs/velkari-walk.png
 kill "$app" "$xvfb" 2>/dev/null || true
