@@ -87,46 +87,100 @@ void TCanvas::PolylineTo(const QPoint *points, std::size_t count)
     PenPos_ = points[count - 1];
 }
 
-bool TCanvas::DeferStraight(QPoint from, QPoint to)
+bool TCanvas::KeepsStraights() const
 {
-    const bool vertical = from.x() == to.x();
-    if ((!vertical && from.y() != to.y()) || from == to || Pen_.Width > 1 || Pen_.Mode != pmCopy ||
-        Picture_.depth() != 32)
-        return false;
+    return Pen_.Width <= 1 && Pen_.Mode == pmCopy && Picture_.depth() == 32;
+}
+
+int TCanvas::RunOfPen()
+{
     const std::uint32_t pixel = ColorToPixel(Pen_.Color);
     if (RunPixels_.empty() || RunPixels_.back() != pixel)
         RunPixels_.push_back(pixel);
-    const int run = int(RunPixels_.size()) - 1;
+    return int(RunPixels_.size()) - 1;
+}
 
+bool TCanvas::Span(std::int64_t start, std::int64_t end, int along, std::uint64_t phase, bool dotted, int &first,
+                   int &last)
+{
     // The rasterizer's pixels: steps from + s·i for i = 0 .. length - 1 along the line, every other
     // one from the dot phase when dotted.
-    const int fixed = vertical ? from.x() : from.y();
-    const std::int64_t start = vertical ? from.y() : from.x(), end = vertical ? to.y() : to.x();
     const std::int64_t length = std::abs(end - start);
     const std::int64_t s = end > start ? 1 : -1;
-    const std::uint64_t phase = DotPhase_;
-    DotPhase_ += static_cast<std::uint64_t>(length);
-    const int across = vertical ? Picture_.width() : Picture_.height();
-    const int along = vertical ? Picture_.height() : Picture_.width();
-    if (fixed < 0 || fixed >= across)
-        return true;
     std::int64_t iLo = s > 0 ? -start : start - (along - 1);
     std::int64_t iHi = s > 0 ? (along - 1) - start : start;
     iLo = std::max<std::int64_t>(iLo, 0);
     iHi = std::min<std::int64_t>(iHi, length - 1);
-    const bool dotted = Pen_.Style == psDot;
     if (dotted && ((phase + static_cast<std::uint64_t>(iLo)) & 1u))
         ++iLo;
     if (dotted && ((phase + static_cast<std::uint64_t>(iHi)) & 1u))
         --iHi;
     if (iLo > iHi)
-        return true;
+        return false;
     const int a = int(start + s * iLo), b = int(start + s * iHi);
-    const TStraight line{run, fixed, std::min(a, b), std::max(a, b), dotted ? 2 : 1};
+    first = std::min(a, b);
+    last = std::max(a, b);
+    return true;
+}
+
+bool TCanvas::DeferStraight(QPoint from, QPoint to)
+{
+    const bool vertical = from.x() == to.x();
+    if ((!vertical && from.y() != to.y()) || from == to || !KeepsStraights())
+        return false;
+    const int run = RunOfPen();
+    const int fixed = vertical ? from.x() : from.y();
+    const std::int64_t start = vertical ? from.y() : from.x(), end = vertical ? to.y() : to.x();
+    const std::uint64_t phase = DotPhase_;
+    DotPhase_ += static_cast<std::uint64_t>(std::abs(end - start));
+    const int across = vertical ? Picture_.width() : Picture_.height();
+    const int along = vertical ? Picture_.height() : Picture_.width();
+    const bool dotted = Pen_.Style == psDot;
+    int first = 0, last = 0;
+    if (fixed < 0 || fixed >= across || !Span(start, end, along, phase, dotted, first, last))
+        return true;
+    const TStraight line{run, fixed, first, last, dotted ? 2 : 1};
     (vertical ? Columns_ : Rows_).push_back(line);
     MarkDirty(vertical ? QRect(QPoint(fixed, line.First), QPoint(fixed, line.Last))
                        : QRect(QPoint(line.First, fixed), QPoint(line.Last, fixed)));
     return true;
+}
+
+void TCanvas::StraightsTo(bool vertical, const std::int32_t *fixed, std::size_t count, int from, int to)
+{
+    if (count == 0)
+        return;
+    if (Picture_.isNull() || from == to || !KeepsStraights()) {
+        for (std::size_t k = 0; k < count; ++k) {
+            vertical ? MoveTo(fixed[k], from) : MoveTo(from, fixed[k]);
+            vertical ? LineTo(fixed[k], to) : LineTo(to, fixed[k]);
+        }
+        return;
+    }
+    // Each line starts afresh from its MoveTo, so all of them cover the same span along.
+    const int run = RunOfPen();
+    const std::uint64_t length = static_cast<std::uint64_t>(std::abs(std::int64_t(to) - from));
+    const int across = vertical ? Picture_.width() : Picture_.height();
+    const int along = vertical ? Picture_.height() : Picture_.width();
+    const bool dotted = Pen_.Style == psDot;
+    int first = 0, last = 0;
+    if (Span(from, to, along, 0, dotted, first, last)) {
+        std::vector<TStraight> &lines = vertical ? Columns_ : Rows_;
+        int lo = across, hi = -1;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::int32_t f = fixed[k];
+            if (f < 0 || f >= across)
+                continue;
+            lines.push_back({run, f, first, last, dotted ? 2 : 1});
+            lo = std::min(lo, f);
+            hi = std::max(hi, f);
+        }
+        if (lo <= hi)
+            MarkDirty(vertical ? QRect(QPoint(lo, first), QPoint(hi, last)) : QRect(QPoint(first, lo), QPoint(last, hi)));
+    }
+    const std::int32_t f = fixed[count - 1];
+    PenPos_ = vertical ? QPoint(f, to) : QPoint(to, f);
+    DotPhase_ = length;
 }
 
 void TCanvas::Flush() const

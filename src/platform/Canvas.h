@@ -49,6 +49,10 @@ public:
     // LineTo through each of the points in turn: the same pixels, position and dot phase, with the
     // per-line upkeep (clipping, dirty rectangle) done once for the whole path.
     void PolylineTo(const QPoint *points, std::size_t count);
+    // For each of the `count` columns (rows when not `vertical`) in `fixed`, a MoveTo to `from` and a
+    // LineTo to `to` along it: the same pixels, position and dot phase, with the work that all these
+    // lines share (their span along, the dirty rectangle) done once.
+    void StraightsTo(bool vertical, const std::int32_t *fixed, std::size_t count, int from, int to);
 
     // What changed since the last call, in pixels, and nothing afterwards.
     QRect TakeDirty();
@@ -68,6 +72,12 @@ private:
         int Step;
     };
     bool DeferStraight(QPoint from, QPoint to);
+    bool KeepsStraights() const;
+    // The first and last of the pixels a straight line from `start` to `end` writes along a picture
+    // `along` pixels long, dotted from `phase` or solid; false when none.
+    static bool Span(std::int64_t start, std::int64_t end, int along, std::uint64_t phase, bool dotted, int &first,
+                     int &last);
+    int RunOfPen();
     void Flush() const;
     void MarkDirty(const QRect &rect);
 

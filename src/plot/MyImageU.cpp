@@ -164,17 +164,27 @@ void Straights(TMyImage2 &image, bool vertical, std::int64_t first, std::int64_t
             vertical ? image.DrawLine(double(k), end1, double(k), end2) : image.DrawLine(end1, double(k), end2, double(k));
         return;
     }
+    // Mapped a batch at a time and handed over together; a line that does not map still ends the
+    // drawing after the lines before it.
     TCanvas &canvas = image.Canvas();
-    for (std::int64_t k = first; k <= last; ++k) {
-        if (vertical) {
-            const std::int32_t column = ColumnOf(m, ox, scale, double(k), end1);
-            canvas.MoveTo(column, at1);
-            canvas.LineTo(column, at2);
-        } else {
-            const std::int32_t row = RowOf(m, oy, scale, end1, double(k));
-            canvas.MoveTo(at1, row);
-            canvas.LineTo(at2, row);
+    constexpr std::int64_t Batch = 256;
+    std::int32_t fixed[Batch];
+    for (std::int64_t k = first; k <= last;) {
+        const std::int64_t n = std::min(Batch, last - k + 1);
+        std::int64_t mapped = 0;
+        std::exception_ptr offGrid;
+        try {
+            for (; mapped < n; ++mapped) {
+                const double at = double(k + mapped);
+                fixed[mapped] = vertical ? ColumnOf(m, ox, scale, at, end1) : RowOf(m, oy, scale, end1, at);
+            }
+        } catch (...) {
+            offGrid = std::current_exception();
         }
+        canvas.StraightsTo(vertical, fixed, std::size_t(mapped), at1, at2);
+        if (offGrid)
+            std::rethrow_exception(offGrid);
+        k += n;
     }
 }
 

@@ -359,3 +359,68 @@ INSTANTIATE_TEST_SUITE_P(Pens, Path,
                                          PathPen{"not_xor", {clRed, psSolid, 2, pmNotXor}},
                                          PathPen{"not_xor_dotted", {clBlack, psDot, 1, pmNotXor}}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Families of parallel lines handed over together against each line drawn by the clipping rasterizer
+// from its own move: pixels over a fill and over earlier lines, the position and the dot phase
+// carried into the next line.
+class Straights : public testing::TestWithParam<PathPen> {};
+
+TEST_P(Straights, DrawWhatMoveAndLineDrawForEachLine)
+{
+    std::mt19937 random(23);
+    for (int n = 0; n < 300; ++n) {
+        const int w = 1 + n % 37, h = 1 + n % 19;
+        std::uniform_int_distribution<int> near(-6, 44), far(-2000000000, 2000000000), kind(0, 9);
+        const bool vertical = n % 2 == 0;
+        const int from = kind(random) == 0 ? far(random) : near(random);
+        const int to = kind(random) == 0 ? from : kind(random) == 0 ? far(random) : near(random);
+        std::vector<std::int32_t> fixed;
+        for (int k = 0; k < n % 13; ++k)
+            fixed.push_back(kind(random) == 0 ? far(random) : near(random));
+        const QPoint next(near(random), near(random));
+        const bool filled = n % 3 != 0;
+
+        TCanvas canvas = MakeCanvas(w, h);
+        canvas.SetPenColor(clBlack);
+        canvas.MoveTo(-1, h / 2);
+        canvas.LineTo(w, h / 2); // an earlier line, the other colour, under the family
+        canvas.SetPenColor(GetParam().pen.Color);
+        canvas.SetPenStyle(GetParam().pen.Style);
+        canvas.SetPenWidth(GetParam().pen.Width);
+        canvas.SetPenMode(GetParam().pen.Mode);
+        if (filled) {
+            canvas.SetBrushColor(0xF0FFF0);
+            canvas.FillRect(canvas.ClipRect());
+        }
+        canvas.StraightsTo(vertical, fixed.data(), fixed.size(), from, to);
+        const QPoint after = canvas.PenPos();
+        canvas.LineTo(next.x(), next.y()); // continues the dot phase
+
+        QImage plain(w, h, QImage::Format_RGB32);
+        plain.fill(Qt::white);
+        std::uint64_t phase = 0;
+        RasterLine(plain, plain.rect(), QPoint(-1, h / 2), QPoint(w, h / 2), {clBlack, psSolid, 1, pmCopy}, phase);
+        if (filled)
+            plain.fill(QColor(0xF0, 0xFF, 0xF0));
+        QPoint at(w, h / 2);
+        for (const std::int32_t f : fixed) {
+            phase = 0;
+            at = vertical ? QPoint(f, to) : QPoint(to, f);
+            RasterLine(plain, plain.rect(), vertical ? QPoint(f, from) : QPoint(from, f), at, GetParam().pen, phase);
+        }
+        RasterLine(plain, plain.rect(), at, next, GetParam().pen, phase);
+
+        ASSERT_EQ(canvas.Picture(), plain) << "family " << n;
+        if (!fixed.empty()) {
+            ASSERT_EQ(after, at) << "family " << n;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pens, Straights,
+                         testing::Values(PathPen{"thin", {clBlue, psSolid, 1, pmCopy}},
+                                         PathPen{"wide", {clBlue, psSolid, 2, pmCopy}},
+                                         PathPen{"dotted", {clSilver, psDot, 1, pmCopy}},
+                                         PathPen{"dotted_wide", {clSilver, psDot, 3, pmCopy}},
+                                         PathPen{"not_xor_dotted", {clBlack, psDot, 1, pmNotXor}}),
+                         [](const auto &info) { return std::string(info.param.name); });
