@@ -4,7 +4,7 @@
 # desktop entry and the AppStream metadata through their validators. Fails when no test ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh weston qt6-wayland appstream desktop-file-utils
+bash scripts/install-deps.sh weston qt6-wayland appstream desktop-file-utils locales
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARI_TESTS=ON -DVELKARI_BENCH=ON >/dev/null
 cmake --build build -j"$(nproc)"
 command -v weston >/dev/null || echo "Weston is missing (Debian package weston): the Wayland test will be skipped."
