@@ -58,7 +58,7 @@ TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
         g.SetPenMode(pmCopy);
         g.SetPenColor(clRed);
         g.SetPenWidth(3);
-        Marks_.Trace[0] = g.WorldToPixel(c.PrevX, c.PrevSlope);
+        Marks_.Trace[0] = g.WorldToDevice(c.PrevX, c.PrevSlope);
         Marks_.Trace[1] = Marks_.AxisRise[1];
         DrawTracePiece();
         TraceDrawn_ = true;
@@ -73,25 +73,26 @@ TSlopeWalk::TMarks TSlopeWalk::MapMarks(const TAnimationCursor &c, double viewBo
 {
     const TMyImage &g = Graph_;
     TMarks m;
-    m.CursorLine[0] = g.WorldToPixel(c.CursorX, viewBottom);
-    m.CursorLine[1] = g.WorldToPixel(c.CursorX, viewTop);
-    m.Triangle[0] = g.WorldToPixel(c.CursorX + 1, c.CursorF + c.CursorSlope);
-    m.Triangle[1] = g.WorldToPixel(c.CursorX, c.CursorF);
-    m.Triangle[2] = g.WorldToPixel(c.CursorX + 1, c.CursorF);
+    m.CursorLine[0] = g.WorldToDevice(c.CursorX, viewBottom);
+    m.CursorLine[1] = g.WorldToDevice(c.CursorX, viewTop);
+    m.Triangle[0] = g.WorldToDevice(c.CursorX + 1, c.CursorF + c.CursorSlope);
+    m.Triangle[1] = g.WorldToDevice(c.CursorX, c.CursorF);
+    m.Triangle[2] = g.WorldToDevice(c.CursorX + 1, c.CursorF);
     m.Triangle[3] = m.Triangle[0];
-    m.AxisRise[0] = g.WorldToPixel(c.CursorX, 0);
-    m.AxisRise[1] = g.WorldToPixel(c.CursorX, c.CursorSlope);
+    m.AxisRise[0] = g.WorldToDevice(c.CursorX, 0);
+    m.AxisRise[1] = g.WorldToDevice(c.CursorX, c.CursorSlope);
     // Every slide frame lies within the box of these points, so it maps as well.
     return m;
 }
 
-// Pixels, with the pen as it stands: a move to the first point and a line to each of the others.
-void TSlopeWalk::DrawPolyline(const QPoint *points, int count)
+// Device pixels, with the pen as it stands: a move to the first point and a line to each of the
+// others.
+void TSlopeWalk::DrawPolyline(const TDevicePoint *points, int count)
 {
     TCanvas &canvas = Graph_.Canvas();
-    canvas.MoveTo(points[0].x(), points[0].y());
+    canvas.MoveTo(points[0]);
     for (int i = 1; i < count; ++i)
-        canvas.LineTo(points[i].x(), points[i].y());
+        canvas.LineTo(points[i]);
 }
 
 void TSlopeWalk::DrawMarks()

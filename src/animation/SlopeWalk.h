@@ -5,7 +5,7 @@
 
 #include "AnimationCursor.h"
 
-#include <QPoint>
+#include "DevicePoint.h"
 
 #include <functional>
 
@@ -43,17 +43,17 @@ public:
     bool MarksShown() const { return MarksShown_; }
 
 private:
-    // The pixels of one step's marks, mapped before any of them is drawn so that a mark is never
-    // half drawn, and of its trace piece. The erase pass draws exactly these again, whatever has
-    // happened to the cursor or the view since.
+    // The device pixels of one step's marks, mapped before any of them is drawn so that a mark is
+    // never half drawn, and of its trace piece. The erase pass draws exactly these again, whatever
+    // has happened to the cursor or the view since.
     struct TMarks {
-        QPoint CursorLine[2];
-        QPoint Triangle[4]; // from the top of the rise down to the curve, along the run, up the rise
-        QPoint AxisRise[2];
-        QPoint Trace[2];
+        TDevicePoint CursorLine[2];
+        TDevicePoint Triangle[4]; // from the top of the rise down to the curve, along the run, up the rise
+        TDevicePoint AxisRise[2];
+        TDevicePoint Trace[2];
     };
     TMarks MapMarks(const TAnimationCursor &c, double viewBottom, double viewTop) const;
-    void DrawPolyline(const QPoint *points, int count);
+    void DrawPolyline(const TDevicePoint *points, int count);
     void DrawMarks();
     void DrawTracePiece();
     void PlaySlide(TAnimationCursor &c);

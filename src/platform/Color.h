@@ -27,6 +27,7 @@ struct TPen {
     TPenStyle Style = psSolid;
     int Width = 1;
     TPenMode Mode = pmCopy;
+    int Dash = 1; // steps in each dot and in each gap of a dotted pen
 };
 
 struct TBrush {

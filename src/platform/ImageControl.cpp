@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 TImageControl::TImageControl(QWidget *parent)
     : QWidget(parent)
 {
@@ -16,9 +18,11 @@ TImageControl::TImageControl(QWidget *parent)
 
 TCanvas &TImageControl::Canvas()
 {
-    if (!Created_ || Canvas_.Size() != size()) {
-        Canvas_.SetSize(size());
+    const qreal ratio = devicePixelRatioF();
+    if (!Created_ || Canvas_.LogicalSize() != size() || Canvas_.Ratio() != ratio) {
+        Canvas_.SetSize(size(), ratio);
         Created_ = true;
+        RatioChangeSent_ = false;
     }
     return Canvas_;
 }
@@ -27,7 +31,7 @@ void TImageControl::Repaint()
 {
     const QRect dirty = Canvas_.TakeDirty();
     if (!dirty.isEmpty()) {
-        repaint(dirty);
+        repaint(LogicalArea(dirty));
         SendWaylandFrame(); // on Wayland only: the frame goes out now, not when the event loop next runs
     }
 }
@@ -36,17 +40,61 @@ void TImageControl::FlushDirty()
 {
     const QRect dirty = Canvas_.TakeDirty();
     if (!dirty.isEmpty())
-        update(dirty);
+        update(LogicalArea(dirty));
+}
+
+QRect TImageControl::LogicalArea(const QRect &device) const
+{
+    const qreal ratio = Canvas_.Ratio();
+    if (ratio == 1)
+        return device;
+    // Device pixel i covers logical [i / ratio, (i + 1) / ratio).
+    const int left = int(std::floor(device.left() / ratio)), top = int(std::floor(device.top() / ratio));
+    const int right = int(std::ceil((device.right() + 1) / ratio)) - 1;
+    const int bottom = int(std::ceil((device.bottom() + 1) / ratio)) - 1;
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+void TImageControl::CheckRatio()
+{
+    if (Created_ && !RatioChangeSent_ && devicePixelRatioF() != Canvas_.Ratio()) {
+        RatioChangeSent_ = true;
+        QMetaObject::invokeMethod(this, &TImageControl::RatioChanged, Qt::QueuedConnection);
+    }
+}
+
+bool TImageControl::event(QEvent *event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal)
+        CheckRatio();
+    return QWidget::event(event);
 }
 
 void TImageControl::paintEvent(QPaintEvent *event)
 {
+    CheckRatio();
     QPainter painter(this);
-    const QRect area = event->rect();
+    const QRect area = event->rect(); // logical pixels
     const QImage &picture = Canvas_.Picture();
-    painter.drawImage(area.topLeft(), picture, area);
+    const qreal ratio = picture.devicePixelRatio();
+    if (ratio == 1) {
+        painter.drawImage(area.topLeft(), picture, area);
+    } else {
+        // Device pixels onto device pixels: with the painter's scaling undone and the picture read
+        // at a ratio of 1, the copy is a plain blit, never a resampling.
+        const QRect device = QRect(QPoint(int(std::floor(area.left() * ratio)), int(std::floor(area.top() * ratio))),
+                                   QPoint(int(std::ceil((area.right() + 1) * ratio)) - 1,
+                                          int(std::ceil((area.bottom() + 1) * ratio)) - 1)) &
+                             picture.rect();
+        const QImage pixels(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
+                            picture.format());
+        painter.save();
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        painter.drawImage(device.topLeft(), pixels, device);
+        painter.restore();
+    }
     // Before the first drawing, or for the moment between a resize and the redraw that follows it.
-    const QRegion uncovered = QRegion(area) - QRegion(picture.rect());
+    const QRegion uncovered = QRegion(area) - QRegion(LogicalArea(picture.rect()));
     for (const QRect &rect : uncovered)
         painter.fillRect(rect, Qt::white);
 }

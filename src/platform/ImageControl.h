@@ -1,6 +1,7 @@
 #pragma once
 // The image control: a widget that owns a retained picture and shows it. All drawing goes into the
-// picture through Canvas(); painting only copies the part that changed onto the screen.
+// picture through Canvas(); painting only copies the part that changed onto the screen. The picture
+// has the screen's own pixels: the control's size times the window's device pixel ratio.
 
 #include "Canvas.h"
 
@@ -11,19 +12,23 @@ class TImageControl : public QWidget {
 public:
     explicit TImageControl(QWidget *parent);
 
-    // The canvas of the picture. The picture is created at the control's size on first use and
-    // follows the control's size from then on, keeping what fits of its old content.
+    // The canvas of the picture. The picture is created at the control's size and device pixel
+    // ratio on first use and follows both from then on, keeping what fits of its old content.
     TCanvas &Canvas();
     // Paints what changed in the picture at once, without going through the event loop.
     void Repaint();
 
 signals:
-    // Pixel positions in the control (y down).
+    // Pixel positions in the control (y down), logical pixels.
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
     void MouseMove(Qt::KeyboardModifiers shift, int x, int y);
     void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y);
+    // The window's device pixel ratio is no longer the picture's (moved to a screen of another
+    // scale, or the scale changed): the picture must be drawn anew. Sent through the event loop.
+    void RatioChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -31,7 +36,11 @@ protected:
 
 private:
     void FlushDirty();
+    // The logical pixels (of this control) that cover a rectangle of device pixels of the picture.
+    QRect LogicalArea(const QRect &device) const;
+    void CheckRatio();
 
     TCanvas Canvas_;
     bool Created_ = false;
+    bool RatioChangeSent_ = false;
 };

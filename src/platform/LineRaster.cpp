@@ -44,6 +44,7 @@ struct Walk {
     std::int64_t lastOff;  // the offset at the last visible step
     std::int64_t iLo, iHi; // visible steps
     std::uint64_t phase;   // dot phase at step 0
+    int dash;              // steps per dot and per gap
     int spanLo, spanHi;    // minor offsets of a wide pen
     std::int64_t minorLo, minorHi; // clip on the minor axis
 };
@@ -59,7 +60,7 @@ void Run(Walk w, std::uint32_t pen)
     const std::int64_t a = w.a0 + w.sa * w.iLo;
     qsizetype at = w.xMajor ? b * w.stride + a : a * w.stride + b;
     for (std::int64_t i = w.iLo; i <= w.iHi; ++i) {
-        if (!Dotted || ((w.phase + static_cast<std::uint64_t>(i)) & 1u) == 0) {
+        if (!Dotted || DotPainted(w.phase, static_cast<std::uint64_t>(i), w.dash)) {
             if constexpr (Thin) {
                 Put<NotXor>(w.bits + at, pen);
             } else if (b + w.spanLo >= w.minorLo && b + w.spanHi <= w.minorHi) {
@@ -81,7 +82,7 @@ void Run(Walk w, std::uint32_t pen)
     }
 }
 
-// Horizontal and vertical thin lines, the grid's and the axes': a plain strided loop.
+// Horizontal and vertical thin lines, solid or dotted a step at a time: a plain strided loop.
 template <bool NotXor>
 void RunStraight(const Walk &w, std::uint32_t pen, bool dotted)
 {
@@ -101,7 +102,7 @@ template <bool NotXor>
 void Dispatch(const Walk &w, std::uint32_t pen, bool dotted)
 {
     const bool thin = w.spanLo == 0 && w.spanHi == 0;
-    if (thin && w.twoMin == 0)
+    if (thin && w.twoMin == 0 && (!dotted || w.dash <= 1))
         RunStraight<NotXor>(w, pen, dotted);
     else if (thin)
         dotted ? Run<NotXor, true, true>(w, pen) : Run<NotXor, false, true>(w, pen);
@@ -140,10 +141,11 @@ bool StepRange(std::int64_t dMaj, std::int64_t dMin, std::int64_t mLo, std::int6
 
 } // namespace
 
-QRect RasterLine(QImage &picture, const QRect &clipRect, QPoint from, QPoint to, const TPen &pen, std::uint64_t &phase)
+QRect RasterLine(QImage &picture, const QRect &clipRect, TDevicePoint from, TDevicePoint to, const TPen &pen,
+                 std::uint64_t &phase)
 {
-    const std::int64_t dx = std::int64_t(to.x()) - from.x();
-    const std::int64_t dy = std::int64_t(to.y()) - from.y();
+    const std::int64_t dx = to.X - from.X;
+    const std::int64_t dy = to.Y - from.Y;
     const bool xMajor = std::abs(dx) >= std::abs(dy);
     const std::int64_t dMaj = xMajor ? std::abs(dx) : std::abs(dy);
     const std::int64_t dMin = xMajor ? std::abs(dy) : std::abs(dx);
@@ -158,16 +160,16 @@ QRect RasterLine(QImage &picture, const QRect &clipRect, QPoint from, QPoint to,
     const int width = std::max(pen.Width, 1);
     // A line whose box, widened by the pen, misses the clip costs nothing more.
     const int reach = width / 2 + 1;
-    if (std::max(from.x(), to.x()) < std::int64_t(clip.left()) - reach || std::min(from.x(), to.x()) > std::int64_t(clip.right()) + reach ||
-        std::max(from.y(), to.y()) < std::int64_t(clip.top()) - reach || std::min(from.y(), to.y()) > std::int64_t(clip.bottom()) + reach)
+    if (std::max(from.X, to.X) < std::int64_t(clip.left()) - reach || std::min(from.X, to.X) > std::int64_t(clip.right()) + reach ||
+        std::max(from.Y, to.Y) < std::int64_t(clip.top()) - reach || std::min(from.Y, to.Y) > std::int64_t(clip.bottom()) + reach)
         return {};
     Walk w{};
     w.xMajor = xMajor;
     w.spanLo = -((width - 1) / 2);
     w.spanHi = width / 2;
-    w.a0 = xMajor ? from.x() : from.y();
+    w.a0 = xMajor ? from.X : from.Y;
     w.sa = (xMajor ? dx : dy) < 0 ? -1 : 1;
-    w.b0 = xMajor ? from.y() : from.x();
+    w.b0 = xMajor ? from.Y : from.X;
     w.sb = (xMajor ? dy : dx) < 0 ? -1 : 1;
     w.minorLo = xMajor ? clip.top() : clip.left();
     w.minorHi = xMajor ? clip.bottom() : clip.right();
@@ -197,6 +199,7 @@ QRect RasterLine(QImage &picture, const QRect &clipRect, QPoint from, QPoint to,
     w.iLo = iLo;
     w.iHi = iHi;
     w.phase = startPhase;
+    w.dash = pen.Dash;
     w.bits = reinterpret_cast<std::uint32_t *>(picture.bits());
     w.stride = picture.bytesPerLine() / 4;
 
@@ -227,14 +230,12 @@ template <int Width>
 inline void LeanSegment(std::uint32_t *p, qsizetype majorStep, qsizetype minorStep, qsizetype spanStep,
                         std::int64_t dMaj, std::int64_t dMin, std::uint32_t pen)
 {
+    constexpr int SpanLo = -((Width - 1) / 2), SpanHi = Width / 2;
     const std::int64_t twoMaj = 2 * dMaj, twoMin = 2 * dMin;
     std::int64_t rem = dMaj;
     for (std::int64_t i = 0; i < dMaj; ++i) {
-        if constexpr (Width == 3)
-            p[-spanStep] = pen;
-        p[0] = pen;
-        if constexpr (Width >= 2)
-            p[spanStep] = pen;
+        for (int s = SpanLo; s <= SpanHi; ++s)
+            p[s * spanStep] = pen;
         p += majorStep;
         rem += twoMin;
         if (rem >= twoMaj) {
@@ -244,10 +245,10 @@ inline void LeanSegment(std::uint32_t *p, qsizetype majorStep, qsizetype minorSt
     }
 }
 
-// Lean: the width of a solid copy-mode pen (1 to 3), walked by LeanSegment; 0 for any other pen,
-// walked by the general Run.
+// Lean: the width of a solid copy-mode pen (1 to 6, the program's widths on screens scaled up to
+// 200 %), walked by LeanSegment; 0 for any other pen, walked by the general Run.
 template <int Lean>
-QRect Polyline(QImage &picture, QPoint from, const QPoint *points, std::size_t count, const TPen &pen,
+QRect Polyline(QImage &picture, TDevicePoint from, const TDevicePoint *points, std::size_t count, const TPen &pen,
                std::uint64_t &phase)
 {
     const QRect whole = picture.rect();
@@ -267,8 +268,8 @@ QRect Polyline(QImage &picture, QPoint from, const QPoint *points, std::size_t c
     QRect clipped; // what the clipping rasterizer wrote
 
     for (std::size_t k = 0; k < count; from = points[k++]) {
-        const QPoint to = points[k];
-        const std::int64_t x0 = from.x(), y0 = from.y(), x1 = to.x(), y1 = to.y();
+        const TDevicePoint to = points[k];
+        const std::int64_t x0 = from.X, y0 = from.Y, x1 = to.X, y1 = to.Y;
         const std::int64_t dx = x1 - x0, dy = y1 - y0;
         const bool xMajor = std::abs(dx) >= std::abs(dy);
         const std::int64_t dMaj = xMajor ? std::abs(dx) : std::abs(dy);
@@ -303,6 +304,7 @@ QRect Polyline(QImage &picture, QPoint from, const QPoint *points, std::size_t c
             w.twoMin = 2 * dMin;
             w.twoMaj = 2 * dMaj;
             w.phase = phase;
+            w.dash = pen.Dash;
             if (notXor)
                 Dispatch<true>(w, penPixel, dotted);
             else
@@ -327,8 +329,8 @@ QRect Polyline(QImage &picture, QPoint from, const QPoint *points, std::size_t c
 
 } // namespace
 
-QRect RasterPolyline(QImage &picture, QPoint from, const QPoint *points, std::size_t count, const TPen &pen,
-                     std::uint64_t &phase)
+QRect RasterPolyline(QImage &picture, TDevicePoint from, const TDevicePoint *points, std::size_t count,
+                     const TPen &pen, std::uint64_t &phase)
 {
     if (picture.depth() != 32 || picture.isNull()) {
         for (std::size_t k = 0; k < count; from = points[k++])
@@ -340,6 +342,9 @@ QRect RasterPolyline(QImage &picture, QPoint from, const QPoint *points, std::si
         case 1: return Polyline<1>(picture, from, points, count, pen, phase);
         case 2: return Polyline<2>(picture, from, points, count, pen, phase);
         case 3: return Polyline<3>(picture, from, points, count, pen, phase);
+        case 4: return Polyline<4>(picture, from, points, count, pen, phase);
+        case 5: return Polyline<5>(picture, from, points, count, pen, phase);
+        case 6: return Polyline<6>(picture, from, points, count, pen, phase);
         default: break;
         }
     }

@@ -81,27 +81,51 @@ void TMyImage2::ResetMatrix()
 
 namespace {
 
-// The two halves of WorldToPixel: u (or v) summed in doubles, then scaled and offset in extended
-// precision and rounded from there without passing through double.
-inline std::int32_t ColumnOf(const TMatrix &m, std::int32_t origin, std::int32_t scale, double x, double y)
+// The two halves of WorldToPixel before rounding, logical pixels: u (or v) summed in doubles, then
+// scaled and offset in extended precision, never passing through double.
+inline long double ExactColumn(const TMatrix &m, std::int32_t origin, std::int32_t scale, double x, double y)
 {
     const double u = m.m11 * x + m.m12 * y + m.m13;
-    return checked::RoundToInt32(static_cast<long double>(origin) + static_cast<long double>(scale) * u);
+    return static_cast<long double>(origin) + static_cast<long double>(scale) * u;
 }
 
-inline std::int32_t RowOf(const TMatrix &m, std::int32_t origin, std::int32_t scale, double x, double y)
+inline long double ExactRow(const TMatrix &m, std::int32_t origin, std::int32_t scale, double x, double y)
 {
     const double v = m.m21 * x + m.m22 * y + m.m23;
-    return checked::RoundToInt32(static_cast<long double>(origin) - static_cast<long double>(scale) * v);
+    return static_cast<long double>(origin) - static_cast<long double>(scale) * v;
+}
+
+// The device pixel of an exact logical position: the logical pixel must lie on the 32-bit grid
+// (ERangeError) at every ratio, so that every screen raises the same errors; then the device pixel
+// nearest to the ratio times the exact position, halves to even.
+inline std::int64_t DevicePixel(long double exact, qreal ratio)
+{
+    const std::int32_t logical = checked::RoundToInt32(exact);
+    if (ratio == 1)
+        return logical;
+    return checked::RoundToInt64(exact * static_cast<long double>(ratio));
+}
+
+inline TDevicePoint MapToDevice(const TMyImage2 &image, qreal ratio, double x, double y)
+{
+    const TMatrix &m = image.Matrix();
+    const std::int64_t px = DevicePixel(ExactColumn(m, image.OriginX(), image.Scale(), x, y), ratio);
+    const std::int64_t py = DevicePixel(ExactRow(m, image.OriginY(), image.Scale(), x, y), ratio);
+    return {px, py};
 }
 
 } // namespace
 
 QPoint TMyImage2::WorldToPixel(double x, double y) const
 {
-    const std::int32_t px = ColumnOf(FMatrix, FOriginX, FScale, x, y);
-    const std::int32_t py = RowOf(FMatrix, FOriginY, FScale, x, y);
+    const std::int32_t px = checked::RoundToInt32(ExactColumn(FMatrix, FOriginX, FScale, x, y));
+    const std::int32_t py = checked::RoundToInt32(ExactRow(FMatrix, FOriginY, FScale, x, y));
     return {px, py};
+}
+
+TDevicePoint TMyImage2::WorldToDevice(double x, double y) const
+{
+    return MapToDevice(*this, const_cast<TMyImage2 *>(this)->Canvas().Ratio(), x, y);
 }
 
 QPointF TMyImage2::PixelToWorld(int px, int py) const
@@ -119,14 +143,14 @@ QPointF TMyImage2::PixelToWorld(int px, int py) const
 
 void TMyImage2::MoveToWorld(double x, double y)
 {
-    const QPoint p = WorldToPixel(x, y);
-    Canvas().MoveTo(p.x(), p.y());
+    TCanvas &canvas = Canvas();
+    canvas.MoveTo(MapToDevice(*this, canvas.Ratio(), x, y));
 }
 
 void TMyImage2::LineToWorld(double x, double y)
 {
-    const QPoint p = WorldToPixel(x, y);
-    Canvas().LineTo(p.x(), p.y());
+    TCanvas &canvas = Canvas();
+    canvas.LineTo(MapToDevice(*this, canvas.Ratio(), x, y));
 }
 
 void TMyImage2::DrawLine(double x1, double y1, double x2, double y2)
@@ -146,15 +170,17 @@ void Straights(TMyImage2 &image, bool vertical, std::int64_t first, std::int64_t
 {
     if (first > last)
         return;
+    TCanvas &canvas = image.Canvas();
+    const qreal ratio = canvas.Ratio();
     const TMatrix &m = image.Matrix();
     const std::int32_t ox = image.OriginX(), oy = image.OriginY(), scale = image.Scale();
     bool shared = m.m12 == 0 && m.m21 == 0 && std::isfinite(end1) && std::isfinite(end2);
-    std::int32_t at1 = 0, at2 = 0;
+    std::int64_t at1 = 0, at2 = 0;
     if (shared) {
         const double k = double(first);
         try {
-            at1 = vertical ? RowOf(m, oy, scale, k, end1) : ColumnOf(m, ox, scale, end1, k);
-            at2 = vertical ? RowOf(m, oy, scale, k, end2) : ColumnOf(m, ox, scale, end2, k);
+            at1 = DevicePixel(vertical ? ExactRow(m, oy, scale, k, end1) : ExactColumn(m, ox, scale, end1, k), ratio);
+            at2 = DevicePixel(vertical ? ExactRow(m, oy, scale, k, end2) : ExactColumn(m, ox, scale, end2, k), ratio);
         } catch (...) {
             shared = false;
         }
@@ -166,9 +192,8 @@ void Straights(TMyImage2 &image, bool vertical, std::int64_t first, std::int64_t
     }
     // Mapped a batch at a time and handed over together; a line that does not map still ends the
     // drawing after the lines before it.
-    TCanvas &canvas = image.Canvas();
     constexpr std::int64_t Batch = 256;
-    std::int32_t fixed[Batch];
+    std::int64_t fixed[Batch];
     for (std::int64_t k = first; k <= last;) {
         const std::int64_t n = std::min(Batch, last - k + 1);
         std::int64_t mapped = 0;
@@ -176,7 +201,7 @@ void Straights(TMyImage2 &image, bool vertical, std::int64_t first, std::int64_t
         try {
             for (; mapped < n; ++mapped) {
                 const double at = double(k + mapped);
-                fixed[mapped] = vertical ? ColumnOf(m, ox, scale, at, end1) : RowOf(m, oy, scale, end1, at);
+                fixed[mapped] = DevicePixel(vertical ? ExactColumn(m, ox, scale, at, end1) : ExactRow(m, oy, scale, end1, at), ratio);
             }
         } catch (...) {
             offGrid = std::current_exception();
@@ -232,6 +257,7 @@ void TMyImage3::PlotSteps(RealFunction fn, std::uint16_t count, double from, dou
     constexpr unsigned Batch = 128;
     double xs[Batch], ys[Batch];
     TCanvas &canvas = Canvas();
+    const qreal ratio = canvas.Ratio();
     const unsigned total = count + 1u;
     double x = from;
     for (unsigned done = 0; done < total; done += Batch) {
@@ -253,18 +279,18 @@ void TMyImage3::PlotSteps(RealFunction fn, std::uint16_t count, double from, dou
         }
         // Mapped a batch at a time and drawn as one path; a point off the 32-bit grid still ends the
         // curve at the point before it.
-        QPoint pixels[Batch];
+        TDevicePoint pixels[Batch];
         unsigned mapped = 0;
         std::exception_ptr offGrid;
         try {
             for (; mapped < evaluated; ++mapped)
-                pixels[mapped] = WorldToPixel(xs[mapped], ys[mapped]);
+                pixels[mapped] = MapToDevice(*this, ratio, xs[mapped], ys[mapped]);
         } catch (...) {
             offGrid = std::current_exception();
         }
         unsigned first = 0;
         if (done == 0 && mapped > 0) {
-            canvas.MoveTo(pixels[0].x(), pixels[0].y());
+            canvas.MoveTo(pixels[0]);
             first = 1;
         }
         canvas.PolylineTo(pixels + first, mapped - first);

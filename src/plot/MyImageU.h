@@ -50,11 +50,16 @@ public:
     // World point (y up) to the pixel it lands on (y down), rounded half to even; ERangeError off
     // the 32-bit grid, EInvalidOp off even the 64-bit one.
     QPoint WorldToPixel(double x, double y) const;
+    // World point (y up) to the device pixel of the picture nearest to the ratio times its exact,
+    // unrounded logical position, rounded half to even; raises what WorldToPixel raises, whatever
+    // the ratio. At a ratio of 1 it is WorldToPixel's pixel.
+    TDevicePoint WorldToDevice(double x, double y) const;
     // Pixel (y down) to the world point (y up), the unrounded inverse; EIntOverflow when a pixel
     // difference leaves the 32-bit range.
     QPointF PixelToWorld(int px, int py) const;
 
-    // World coordinates. A line leaves out its end pixel, which becomes the current position.
+    // World coordinates, drawn at the device pixels of WorldToDevice. A line leaves out its end
+    // pixel, which becomes the current position.
     void MoveToWorld(double x, double y);
     void LineToWorld(double x, double y);
     void DrawLine(double x1, double y1, double x2, double y2);

@@ -120,6 +120,8 @@ void TFormMain::FormResize()
         connect(Graph, &TMyImage::MouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
             Guarded(this, [&] { GraphMouseUp(button, shift, x, y); });
         });
+        // A new device pixel ratio is a new picture, drawn anew as after a resize.
+        connect(Graph, &TMyImage::RatioChanged, this, [this] { Handle(&TFormMain::FormResize); });
         FView.ImageCenterX = Graph->width() / 2;
         FView.ImageCenterY = Graph->height() / 2;
         // The zoom runs once, inside this handler: an error in it abandons the start-up here.

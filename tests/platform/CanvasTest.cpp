@@ -308,12 +308,12 @@ TEST_P(Path, DrawsWhatLineAfterLineDraws)
     for (int n = 0; n < 300; ++n) {
         const int w = 1 + n % 41, h = 1 + n % 23;
         std::uniform_int_distribution<int> near(-8, 48), far(-2000000000, 2000000000), kind(0, 9);
-        std::vector<QPoint> points;
+        std::vector<TDevicePoint> points;
         for (int k = 0; k < 1 + n % 17; ++k) {
             const bool straight = kind(random) < 2, wild = kind(random) == 0;
-            QPoint p = wild ? QPoint(far(random), far(random)) : QPoint(near(random), near(random));
+            TDevicePoint p = wild ? TDevicePoint(far(random), far(random)) : TDevicePoint(near(random), near(random));
             if (straight && !points.empty())
-                (kind(random) & 1 ? p.rx() : p.ry()) = (kind(random) & 1 ? points.back().x() : points.back().y());
+                (kind(random) & 1 ? p.X : p.Y) = (kind(random) & 1 ? points.back().X : points.back().Y);
             points.push_back(p);
         }
         const QPoint start(near(random), near(random));
@@ -333,8 +333,8 @@ TEST_P(Path, DrawsWhatLineAfterLineDraws)
         plain.fill(Qt::white);
         std::uint64_t phase = 0;
         QRect written;
-        QPoint at = start;
-        for (const QPoint &p : points)
+        TDevicePoint at = start;
+        for (const TDevicePoint &p : points)
             written |= RasterLine(plain, plain.rect(), std::exchange(at, p), p, GetParam().pen, phase);
         written |= RasterLine(plain, plain.rect(), at, start, GetParam().pen, phase);
 
@@ -374,7 +374,7 @@ TEST_P(Straights, DrawWhatMoveAndLineDrawForEachLine)
         const bool vertical = n % 2 == 0;
         const int from = kind(random) == 0 ? far(random) : near(random);
         const int to = kind(random) == 0 ? from : kind(random) == 0 ? far(random) : near(random);
-        std::vector<std::int32_t> fixed;
+        std::vector<std::int64_t> fixed;
         for (int k = 0; k < n % 13; ++k)
             fixed.push_back(kind(random) == 0 ? far(random) : near(random));
         const QPoint next(near(random), near(random));
@@ -393,7 +393,7 @@ TEST_P(Straights, DrawWhatMoveAndLineDrawForEachLine)
             canvas.FillRect(canvas.ClipRect());
         }
         canvas.StraightsTo(vertical, fixed.data(), fixed.size(), from, to);
-        const QPoint after = canvas.PenPos();
+        const TDevicePoint after = canvas.PenPos();
         canvas.LineTo(next.x(), next.y()); // continues the dot phase
 
         QImage plain(w, h, QImage::Format_RGB32);
@@ -402,11 +402,11 @@ TEST_P(Straights, DrawWhatMoveAndLineDrawForEachLine)
         RasterLine(plain, plain.rect(), QPoint(-1, h / 2), QPoint(w, h / 2), {clBlack, psSolid, 1, pmCopy}, phase);
         if (filled)
             plain.fill(QColor(0xF0, 0xFF, 0xF0));
-        QPoint at(w, h / 2);
-        for (const std::int32_t f : fixed) {
+        TDevicePoint at(w, h / 2);
+        for (const std::int64_t f : fixed) {
             phase = 0;
-            at = vertical ? QPoint(f, to) : QPoint(to, f);
-            RasterLine(plain, plain.rect(), vertical ? QPoint(f, from) : QPoint(from, f), at, GetParam().pen, phase);
+            at = vertical ? TDevicePoint(f, to) : TDevicePoint(to, f);
+            RasterLine(plain, plain.rect(), vertical ? TDevicePoint(f, from) : TDevicePoint(from, f), at, GetParam().pen, phase);
         }
         RasterLine(plain, plain.rect(), at, next, GetParam().pen, phase);
 
