@@ -1,13 +1,18 @@
 // The graph view's scene drawn through the surface (lines kept back and written row by row, rows
 // copied, curves drawn as one path) against the same scene drawn plainly, line by line, with the
-// clipping rasterizer straight into a picture: the pixels must be identical.
+// clipping rasterizer straight into a picture: the pixels must be identical, at the ratio of the
+// screen the test runs on (QT_SCALE_FACTOR).
 #include "LineRaster.h"
 #include "MyImageU.h"
 #include "Polynomial.h"
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,22 +30,29 @@ struct TSize {
 // The plain way: every line mapped and rasterized on its own, at once, in drawing order.
 class TPlain {
 public:
-    TPlain(const TMyImage &mapping, QSize size)
+    TPlain(TMyImage &mapping, QSize size)
         : Mapping(mapping), Picture(size, QImage::Format_RGB32)
     {
         Picture.fill(Qt::white);
+        // The pen's device width and dash, each rounded half to even.
+        const qreal ratio = mapping.Canvas().Ratio();
+        Dash = std::max(1, int(std::lrint(ratio)));
+        DeviceWidth = [ratio](int w) { return std::max(1, int(std::lrint(w * ratio))); };
     }
 
     void Fill(TColor color) { Picture.fill(ColorToPixel(color)); }
     void MoveTo(double x, double y)
     {
-        Pos = Mapping.WorldToPixel(x, y);
+        Pos = Mapping.WorldToDevice(x, y);
         Phase = 0;
     }
     void LineTo(double x, double y)
     {
-        const QPoint to = Mapping.WorldToPixel(x, y);
-        RasterLine(Picture, Picture.rect(), Pos, to, Pen, Phase);
+        const TDevicePoint to = Mapping.WorldToDevice(x, y);
+        TPen pen = Pen;
+        pen.Width = DeviceWidth(Pen.Width);
+        pen.Dash = Dash;
+        RasterLine(Picture, Picture.rect(), Pos, to, pen, Phase);
         Pos = to;
     }
     void Line(double x1, double y1, double x2, double y2)
@@ -82,11 +94,13 @@ public:
         }
     }
 
-    const TMyImage &Mapping;
+    TMyImage &Mapping;
     QImage Picture;
     TPen Pen;
-    QPoint Pos;
+    TDevicePoint Pos;
     std::uint64_t Phase = 0;
+    int Dash = 1;
+    std::function<int(int)> DeviceWidth;
 };
 
 struct TView {
@@ -128,7 +142,7 @@ TEST_P(Scene, FastPathsDrawThePlainPixels)
     owner->SetBevel(false);
     owner->resize(view.Size.Width, view.Size.Height);
     auto *image = new TMyImage(owner.get());
-    const QSize size = image->Canvas().Size();
+    const QSize size = image->size(), device = image->Canvas().Size();
     ASSERT_EQ(size, QSize(view.Size.Width, view.Size.Height));
     image->SetScale(view.Scale);
     image->SetOrigin(size.width() / 2 / 2 * 2 + view.Parity, size.height() / 2 / 2 * 2 + view.Parity);
@@ -156,7 +170,7 @@ TEST_P(Scene, FastPathsDrawThePlainPixels)
         image->PlotFunction(EvalSlope, l, cursor);
     });
 
-    TPlain plain(*image, size);
+    TPlain plain(*image, device);
     const std::string plainError = DrawScene([&] {
         plain.Fill(PaleGreen);
         plain.Pen = {clSilver, psDot, 1, pmCopy};
@@ -179,8 +193,8 @@ TEST_P(Scene, FastPathsDrawThePlainPixels)
     if (fast != plain.Picture) {
         long long differ = 0;
         QPoint first(-1, -1);
-        for (int y = 0; y < size.height(); ++y)
-            for (int x = 0; x < size.width(); ++x)
+        for (int y = 0; y < device.height(); ++y)
+            for (int x = 0; x < device.width(); ++x)
                 if (fast.pixel(x, y) != plain.Picture.pixel(x, y) && differ++ == 0)
                     first = {x, y};
         ADD_FAILURE() << differ << " pixels differ, the first at " << first.x() << "," << first.y();
@@ -189,12 +203,15 @@ TEST_P(Scene, FastPathsDrawThePlainPixels)
 
 std::vector<TView> Views()
 {
+    // Above a ratio of 1 the largest view would be a picture of hundreds of megabytes.
+    const bool scaled = qGuiApp->devicePixelRatio() != 1;
     std::vector<TView> views;
     for (int scale : {2, 3, 16, 80, 126})
         for (TSize size : {TSize{1, 1}, TSize{2, 3}, TSize{17, 9}, TSize{640, 480}, TSize{1920, 1080}, TSize{3840, 2160}})
             for (int parity : {0, 1})
                 for (bool overflows : {false, true})
-                    views.push_back({scale, size, parity, overflows});
+                    if (!scaled || size.Width < 3840)
+                        views.push_back({scale, size, parity, overflows});
     return views;
 }
 

@@ -2,6 +2,7 @@
 // A main window driven as a user would, on the offscreen platform.
 
 #include "MyImageU.h"
+#include "Polynomial.h"
 #include "VelkariU.h"
 
 #include <QApplication>
@@ -51,6 +52,39 @@ public:
     TMyImage *graph() const { return find<TMyImage>("Graph"); }
     const QImage &picture() const { return graph()->Canvas().Picture(); }
     QString text(const char *edit) const { return find<QLineEdit>(edit)->text(); }
+
+    // The scene and the trace drawn afresh on a surface of the same size, origin and scale, at the
+    // ratio of the screen.
+    QImage freshRedraw() const
+    {
+        const TMyImage *g = graph();
+        const TViewState &v = Form->View();
+        const double cursor = Form->Cursor().CursorX;
+        TPanel owner(nullptr);
+        owner.SetBevel(false);
+        owner.resize(g->size());
+        auto *fresh = new TMyImage(&owner);
+        fresh->SetOrigin(g->OriginX(), g->OriginY());
+        fresh->SetScale(g->Scale());
+        fresh->FillBackground(0xF0FFF0);
+        fresh->SetPenColor(clSilver);
+        fresh->SetPenWidth(1);
+        fresh->SetPenStyle(psDot);
+        fresh->DrawGrid(v.ViewLeft, v.ViewRight, v.ViewBottom, v.ViewTop);
+        fresh->SetPenColor(clBlack);
+        fresh->SetPenStyle(psSolid);
+        fresh->DrawAxes(v.ViewLeft, v.ViewRight, v.ViewBottom, v.ViewTop);
+        fresh->SetPenColor(clBlue);
+        fresh->PlotFunction(EvalF, v.ViewLeft, v.ViewRight);
+        fresh->SetPenWidth(2);
+        fresh->PlotFunction(EvalF, v.ViewLeft, cursor);
+        fresh->SetPenColor(clBlack);
+        fresh->DrawLine(v.ViewLeft, 0, cursor, 0);
+        fresh->SetPenColor(clRed);
+        fresh->SetPenWidth(3);
+        fresh->PlotFunction(EvalSlope, v.ViewLeft, cursor);
+        return fresh->Canvas().Picture().copy();
+    }
 
     // Moves the focus as a click would, so that the box it leaves sees a real exit.
     void focus(const char *name) { find<QWidget>(name)->setFocus(Qt::MouseFocusReason); }

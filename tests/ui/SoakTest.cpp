@@ -61,7 +61,6 @@ private:
     void answerErrorBox(QMessageBox *box);
     void checkModel();
     void checkPicture();
-    QImage freshRedraw() const;
     // Lets timer ticks through while the walk runs, as a slow hand would.
     void ticksInside()
     {
@@ -353,45 +352,13 @@ void TestSoak::checkModel()
                  qPrintable(QStringLiteral("model field %1 is %2, the boxes read %3").arg(i).arg(have[i]).arg(want[i])));
 }
 
-// The scene and the trace drawn afresh on a surface of the same size, origin and scale.
-QImage TestSoak::freshRedraw() const
-{
-    const TMyImage *g = F->graph();
-    const TViewState &v = F->form().View();
-    const double cursor = F->form().Cursor().CursorX;
-    TPanel owner(nullptr);
-    owner.SetBevel(false);
-    owner.resize(g->size());
-    auto *fresh = new TMyImage(&owner);
-    fresh->SetOrigin(g->OriginX(), g->OriginY());
-    fresh->SetScale(g->Scale());
-    fresh->FillBackground(0xF0FFF0);
-    fresh->SetPenColor(clSilver);
-    fresh->SetPenWidth(1);
-    fresh->SetPenStyle(psDot);
-    fresh->DrawGrid(v.ViewLeft, v.ViewRight, v.ViewBottom, v.ViewTop);
-    fresh->SetPenColor(clBlack);
-    fresh->SetPenStyle(psSolid);
-    fresh->DrawAxes(v.ViewLeft, v.ViewRight, v.ViewBottom, v.ViewTop);
-    fresh->SetPenColor(clBlue);
-    fresh->PlotFunction(EvalF, v.ViewLeft, v.ViewRight);
-    fresh->SetPenWidth(2);
-    fresh->PlotFunction(EvalF, v.ViewLeft, cursor);
-    fresh->SetPenColor(clBlack);
-    fresh->DrawLine(v.ViewLeft, 0, cursor, 0);
-    fresh->SetPenColor(clRed);
-    fresh->SetPenWidth(3);
-    fresh->PlotFunction(EvalSlope, v.ViewLeft, cursor);
-    return fresh->Canvas().Picture().copy();
-}
-
 void TestSoak::checkPicture()
 {
     if (!Clean)
         return;
     QImage fresh;
     try {
-        fresh = freshRedraw();
+        fresh = F->freshRedraw();
     } catch (const std::exception &error) {
         QFAIL(qPrintable(QStringLiteral("the window drew without an error what a fresh redraw cannot: %1").arg(error.what())));
     }

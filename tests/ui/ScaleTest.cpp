@@ -1,0 +1,401 @@
+// The picture at the screen's own pixels. Run once for each scale factor (QT_SCALE_FACTOR), ratio 1
+// among them, with the same expectations: the picture's device size, lines of one width along their
+// whole length, dots at one period, curve vertices where the ratio puts their exact positions, the
+// errors of every screen, a walk that leaves no marks, and a new ratio at run time.
+#include "FormFixture.h"
+
+#include "Polynomial.h"
+#include "RuntimeErrors.h"
+
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+#include <QtGui/private/qhighdpiscaling_p.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+constexpr QRgb PaleGreen = 0xfff0fff0u, Silver = 0xffc0c0c0u, Black = 0xff000000u;
+
+// Device pixels of a pen of 1, 2 and 3 logical pixels, and of a dot, for each ratio tried: each
+// width times the ratio, halves to even, at least 1.
+struct TDeviceWidths {
+    int One, Two, Three;
+};
+const std::map<qreal, TDeviceWidths> Widths{
+    {1.0, {1, 2, 3}}, {1.25, {1, 2, 4}}, {1.5, {2, 3, 4}}, {2.0, {2, 4, 6}}, {3.0, {3, 6, 9}}};
+
+struct Surface {
+    std::unique_ptr<TPanel> owner;
+    TMyImage *image;
+};
+
+Surface MakeSurface(int w, int h)
+{
+    auto owner = std::make_unique<TPanel>(nullptr);
+    owner->SetBevel(false);
+    owner->resize(w, h);
+    auto *image = new TMyImage(owner.get());
+    return {std::move(owner), image};
+}
+
+// Maximal runs of consecutive indices for which `is` holds, as [first, last] pairs.
+template <class Is>
+std::vector<std::pair<int, int>> Runs(int count, Is &&is)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int i = 0; i < count; ++i)
+        if (is(i)) {
+            if (!runs.empty() && runs.back().second == i - 1)
+                runs.back().second = i;
+            else
+                runs.push_back({i, i});
+        }
+    return runs;
+}
+
+// The picture read along columns (or rows, transposed): pixel (along, across).
+struct TAxisView {
+    const QImage &Picture;
+    bool Columns;
+    int Across() const { return Columns ? Picture.width() : Picture.height(); }
+    int Along() const { return Columns ? Picture.height() : Picture.width(); }
+    QRgb At(int across, int along) const
+    {
+        return Columns ? Picture.pixel(across, along) : Picture.pixel(along, across);
+    }
+    int Count(int across, QRgb colour) const
+    {
+        int n = 0;
+        for (int a = 0; a < Along(); ++a)
+            n += At(across, a) == colour;
+        return n;
+    }
+};
+
+int CallsOfFn = 0;
+double CountedCurve(double x)
+{
+    ++CallsOfFn;
+    return 1e7 * x * x * x;
+}
+double CountedOverflow(double x)
+{
+    ++CallsOfFn;
+    if (x > 1)
+        throw EOverflow();
+    return x;
+}
+double Parabola(double x)
+{
+    return 0.37 * x * x - 1.1;
+}
+
+} // namespace
+
+class TestScale : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        InstallFontSubstitutions();
+        Ratio = qApp->devicePixelRatio();
+        QVERIFY2(Widths.count(Ratio), "a scale factor of the table");
+        Device = Widths.at(Ratio);
+    }
+    void cleanup() { FormFixture::closeErrorBoxes(); }
+
+    void thePictureHasTheScreensPixels();
+    void gridLinesAreUniformAndEvenlyDotted();
+    void axesAndTicksAreUniform();
+    void curveVerticesLieAtTheExactPositions();
+    void failuresAreThoseOfEveryScreen_data();
+    void failuresAreThoseOfEveryScreen();
+    void aWalkPausedZoomedOrEndedLeavesNoMarks();
+    void aNewRatioRedrawsThePicture();
+
+private:
+    qreal Ratio = 1;
+    TDeviceWidths Device{};
+};
+
+void TestScale::thePictureHasTheScreensPixels()
+{
+    FormFixture f(757, 391);
+    QVERIFY(f.active());
+    TMyImage *graph = f.graph();
+    QCOMPARE(graph->size(), QSize(757, 391));
+    QCOMPARE(graph->devicePixelRatioF(), Ratio);
+    const QImage &picture = f.picture();
+    QCOMPARE(picture.devicePixelRatio(), Ratio);
+    QCOMPARE(picture.size(), QSize(int(std::ceil(757 * Ratio - 1e-9)), int(std::ceil(391 * Ratio - 1e-9))));
+    // The view is that of every screen: 757 × 391 logical pixels at 80 per unit.
+    QCOMPARE(f.form().View().ViewRight - f.form().View().ViewLeft, 757.0 / 80);
+    QCOMPARE(graph->Scale(), 80);
+    QVERIFY(FormFixture::onlySceneColours(picture));
+}
+
+// A dotted grid alone: every line is as many device pixels wide as a logical pixel takes, painted
+// across its whole width wherever it is painted, and dotted in runs of one length between the lines
+// that cross it.
+void TestScale::gridLinesAreUniformAndEvenlyDotted()
+{
+    Surface s = MakeSurface(300, 200);
+    s.image->SetScale(16);
+    s.image->SetOrigin(151, 99);
+    const QPointF tl = s.image->PixelToWorld(0, 0), br = s.image->PixelToWorld(300, 200);
+    s.image->FillBackground(0xF0FFF0);
+    s.image->SetPenColor(clSilver);
+    s.image->SetPenStyle(psDot);
+    s.image->DrawGrid(tl.x(), br.x(), br.y(), tl.y());
+    const QImage &picture = s.image->Canvas().Picture();
+
+    for (const bool columns : {true, false}) {
+        const TAxisView view{picture, columns};
+        const auto lines = Runs(view.Across(), [&](int a) { return view.Count(a, Silver) * 4 > view.Along(); });
+        const auto crossing = Runs(view.Along(), [&](int a) {
+            return TAxisView{picture, !columns}.Count(a, Silver) * 4 > view.Across();
+        });
+        const int expected = columns ? int(std::trunc(br.x()) - std::trunc(tl.x())) + 1
+                                     : int(std::trunc(tl.y()) - std::trunc(br.y())) + 1;
+        QCOMPARE(int(lines.size()), expected);
+        for (const auto &[first, last] : lines) {
+            QCOMPARE(last - first + 1, Device.One);
+            // Across the line every pixel alike, away from the lines that cross it; along it dots
+            // and gaps of one length between them (the partial ones next to them left out).
+            auto crossed = [&](int along) {
+                for (const auto &[lo, hi] : crossing)
+                    if (along >= lo && along <= hi)
+                        return true;
+                return false;
+            };
+            for (int along = 0; along < view.Along(); ++along)
+                for (int a = first; a <= last && !crossed(along); ++a)
+                    QCOMPARE(view.At(a, along), view.At(first, along));
+            for (std::size_t k = 0; k + 1 < crossing.size(); ++k) {
+                std::vector<int> runs;
+                QRgb colour = view.At(first, crossing[k].second + 1);
+                int length = 0;
+                for (int along = crossing[k].second + 1; along < crossing[k + 1].first; ++along) {
+                    if (view.At(first, along) != colour) {
+                        runs.push_back(length);
+                        colour = view.At(first, along);
+                        length = 0;
+                    }
+                    ++length;
+                }
+                for (std::size_t r = 1; r + 1 < runs.size(); ++r)
+                    QCOMPARE(runs[r], Device.One);
+            }
+        }
+        // The lines one unit apart, to the device pixel.
+        for (std::size_t k = 0; k + 1 < lines.size(); ++k)
+            QVERIFY(std::abs(lines[k + 1].first - lines[k].first - 16 * Ratio) <= 1);
+    }
+}
+
+// The axes alone, and their ticks: the same width everywhere, every tick of one length.
+void TestScale::axesAndTicksAreUniform()
+{
+    Surface s = MakeSurface(300, 200);
+    s.image->SetScale(80);
+    s.image->SetOrigin(151, 99);
+    const QPointF tl = s.image->PixelToWorld(0, 0), br = s.image->PixelToWorld(300, 200);
+    s.image->FillBackground(0xF0FFF0);
+    s.image->SetPenColor(clBlack);
+    s.image->DrawAxes(tl.x(), br.x(), br.y(), tl.y());
+    const QImage &picture = s.image->Canvas().Picture();
+
+    for (const bool columns : {true, false}) {
+        const TAxisView view{picture, columns};
+        const TAxisView other{picture, !columns};
+        // The axis along this direction, and the other one across it.
+        const auto axis = Runs(view.Across(), [&](int a) { return view.Count(a, Black) * 2 > view.Along(); });
+        const auto otherAxis = Runs(other.Across(), [&](int a) { return other.Count(a, Black) * 2 > other.Along(); });
+        QCOMPARE(int(axis.size()), 1);
+        QCOMPARE(int(otherAxis.size()), 1);
+        QCOMPARE(axis[0].second - axis[0].first + 1, Device.One);
+        // Ticks of the other axis: lines along this direction, away from this axis and from the
+        // ticks across it (8 logical pixels long), black beside the other axis.
+        const int clear = int(std::ceil(8 * Ratio)) + 2;
+        const auto ticks = Runs(view.Across(), [&](int a) {
+            if (a >= axis[0].first - clear && a <= axis[0].second + clear)
+                return false;
+            int black = 0;
+            for (int along = 0; along < view.Along(); ++along)
+                black += view.At(a, along) == Black && (along < otherAxis[0].first || along > otherAxis[0].second);
+            return black > 0;
+        });
+        const int expected = columns ? int(std::trunc(br.x()) - std::trunc(tl.x())) + 1
+                                     : int(std::trunc(tl.y()) - std::trunc(br.y())) + 1;
+        QCOMPARE(int(ticks.size()), expected - 1); // the tick on the axis itself lies within it
+        std::pair<int, int> span{-1, -1};
+        for (const auto &[first, last] : ticks) {
+            QCOMPARE(last - first + 1, Device.One);
+            for (int a = first; a <= last; ++a) {
+                const auto painted = Runs(view.Along(), [&](int along) { return view.At(a, along) == Black; });
+                QCOMPARE(int(painted.size()), 1);
+                if (span.first < 0)
+                    span = painted[0];
+                QCOMPARE(painted[0], span);
+            }
+        }
+        // A tick is 0.1 units long: 8 logical pixels at this scale.
+        QVERIFY(std::abs(span.second - span.first + 1 - 8 * Ratio) <= 1);
+    }
+}
+
+// Each vertex lands within half a device pixel of the ratio times its exact logical position,
+// worked out here from the origin, the scale and the point.
+void TestScale::curveVerticesLieAtTheExactPositions()
+{
+    Surface s = MakeSurface(320, 240);
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> xs(-3, 3);
+    std::uniform_int_distribution<int> origins(100, 140), scales(2, 126);
+    s.image->SetPenColor(clBlue);
+    for (int n = 0; n < 400; ++n) {
+        const int ox = origins(random), oy = origins(random), scale = scales(random);
+        s.image->SetOrigin(ox, oy);
+        s.image->SetScale(scale);
+        s.image->ClearWhite();
+        const double from = xs(random), to = xs(random);
+        s.image->PlotSteps(Parabola, 1, from, to);
+        const double last = double(static_cast<long double>(from) + double(static_cast<long double>(to) - from));
+        auto exact = [&](double x, double y) {
+            return QPointF(double(Ratio * (ox + static_cast<long double>(scale) * x)),
+                           double(Ratio * (oy - static_cast<long double>(scale) * y)));
+        };
+        const QPointF end = exact(last, Parabola(last)), start = exact(from, Parabola(from));
+        const TDevicePoint at = s.image->Canvas().PenPos();
+        QVERIFY2(std::abs(at.X - end.x()) <= 0.5 && std::abs(at.Y - end.y()) <= 0.5, qPrintable(QString::number(n)));
+        // The first vertex is the first pixel the segment paints, when it has any length.
+        const QPoint first(int(std::lround(start.x())), int(std::lround(start.y())));
+        if (TDevicePoint(first) != at && s.image->Canvas().Picture().rect().contains(first)) {
+            bool near = false; // a tie may fall on either side
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QPoint p = first + QPoint(dx, dy);
+                    near |= std::abs(p.x() - start.x()) <= 0.5 && std::abs(p.y() - start.y()) <= 0.5 &&
+                            s.image->Canvas().Picture().rect().contains(p) &&
+                            s.image->Canvas().Picture().pixel(p) == 0xff0000ffu;
+                }
+            QVERIFY2(near, qPrintable(QString::number(n)));
+        }
+    }
+}
+
+void TestScale::failuresAreThoseOfEveryScreen_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QByteArray>("error");
+    QTest::addColumn<int>("calls");
+    QTest::newRow("interval_too_wide") << 0 << QByteArray(typeid(ERangeError).name()) << 0;
+    QTest::newRow("curve_leaves_the_grid") << 1 << QByteArray(typeid(ERangeError).name()) << 128;
+    QTest::newRow("fn_overflows") << 2 << QByteArray(typeid(EOverflow).name()) << 82;
+    QTest::newRow("pan_off_the_grid") << 3 << QByteArray(typeid(ERangeError).name()) << 0;
+    // On the 32-bit logical grid, though twice as far in device pixels: no error on any screen.
+    QTest::newRow("far_but_on_the_grid") << 4 << QByteArray() << 0;
+}
+
+// The same view fails with the same error after the same calls of fn at every ratio.
+void TestScale::failuresAreThoseOfEveryScreen()
+{
+    QFETCH(int, which);
+    QFETCH(QByteArray, error);
+    QFETCH(int, calls);
+    Surface s = MakeSurface(320, 240);
+    s.image->SetOrigin(160, 120);
+    s.image->SetScale(80);
+    CallsOfFn = 0;
+    QByteArray raised;
+    try {
+        switch (which) {
+        case 0:
+            s.image->SetScale(2);
+            s.image->PlotFunction(CountedCurve, -20000, 20000);
+            break;
+        case 1:
+            s.image->PlotFunction(CountedCurve, 0, 3);
+            break;
+        case 2:
+            s.image->PlotFunction(CountedOverflow, 0, 3);
+            break;
+        case 3:
+            s.image->DrawLine(0, 0, 0, -3e7);
+            break;
+        case 4:
+            s.image->DrawLine(0, 0, 0, 2.5e7);
+            break;
+        }
+    } catch (const std::exception &e) {
+        raised = typeid(e).name();
+    }
+    QCOMPARE(raised, error);
+    QCOMPARE(CallsOfFn, calls);
+    if (which == 4)
+        QCOMPARE(s.image->Canvas().PenPos(), TDevicePoint(std::llround(160 * Ratio), std::llround((120 - 2e9) * Ratio)));
+}
+
+// Marks drawn in not-xor at device pixels are erased at device pixels: after a pause, a zoom, a
+// resize or the end of the walk only the scene's colours are left.
+void TestScale::aWalkPausedZoomedOrEndedLeavesNoMarks()
+{
+    FormFixture f(640, 400);
+    QVERIFY(f.active());
+    f.form().SetFrameWait([](int) {});
+    auto *run = f.find<QPushButton>("ButtonBegin");
+    auto *stop = f.find<QPushButton>("ButtonStop");
+    auto *timer = f.find<QTimer>("Timer");
+    QTest::mouseClick(run, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.form().Cursor().CursorX >= -1.5, 20000);
+    QTest::mouseClick(stop, Qt::LeftButton); // paused, its marks on the picture
+    QVERIFY(!FormFixture::onlySceneColours(f.picture()));
+    QTest::mouseClick(stop, Qt::LeftButton); // continued: the next tick erases them
+    QTRY_VERIFY_WITH_TIMEOUT(f.form().Cursor().CursorX >= -0.5, 20000);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    f.find<QSlider>("TrackBarUnit")->setValue(38); // zoomed while paused
+    QVERIFY(FormFixture::onlySceneColours(f.picture()));
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.form().Cursor().CursorX >= 0.5, 20000);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    f.form().resize(ClientForSurface(600, 380)); // resized while paused
+    QTRY_COMPARE(f.graph()->size(), QSize(600, 380));
+    QVERIFY(FormFixture::onlySceneColours(f.picture()));
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!timer->isActive(), 60000); // ended at the right edge
+    QVERIFY(FormFixture::onlySceneColours(f.picture()));
+    QVERIFY(FormFixture::count(f.picture(), qRgb(255, 0, 0)) > 0); // the trace of f
+}
+
+// The window's ratio changes under it (another screen, a new scale): the picture is made again at
+// the new ratio and drawn as after a resize, with the same view.
+void TestScale::aNewRatioRedrawsThePicture()
+{
+    FormFixture f(400, 300);
+    QVERIFY(f.active());
+    const TViewState before = f.form().View();
+    const qreal next = Ratio == 2 ? 1.5 : 2;
+    QHighDpiScaling::setGlobalFactor(next);
+    QEvent changed(QEvent::ScreenChangeInternal);
+    QCoreApplication::sendEvent(f.form().windowHandle(), &changed);
+    QTest::qWait(50); // the redraw goes through the event loop
+    QCOMPARE(f.graph()->Canvas().Ratio(), next);
+    QCOMPARE(f.graph()->devicePixelRatioF(), next);
+    const QSize logical = f.graph()->size();
+    QCOMPARE(f.picture().size(), QSize(int(std::ceil(logical.width() * next - 1e-9)), int(std::ceil(logical.height() * next - 1e-9))));
+    QCOMPARE(f.form().View().CenterX, before.CenterX);
+    QCOMPARE(f.form().View().CenterY, before.CenterY);
+    QCOMPARE(f.picture(), f.freshRedraw());
+    QHighDpiScaling::setGlobalFactor(Ratio);
+}
+
+QTEST_MAIN(TestScale)
+#include "ScaleTest.moc"
