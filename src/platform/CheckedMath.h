@@ -20,9 +20,9 @@ inline constexpr long double TwoTo63 = 9223372036854775808.0L;
 // Rounds half to even into a 64-bit integer; EInvalidOp when even that cannot hold it (or NaN).
 inline std::int64_t RoundToInt64(long double value)
 {
-    // Halves that round up reach 2^63 only from values at or above 2^63 - 0.5, which an extended
-    // value of that size cannot hold: the bounds can be tested before rounding.
-    if (!(value >= -TwoTo63 && value < TwoTo63))
+    // 2^63 - 1/2, which an extended value holds exactly, rounds to 2^63 (even); below the range,
+    // no extended value rounds up into it.
+    if (!(value >= -TwoTo63 && value < TwoTo63 - 0.5L))
         RaiseInvalid();
     // llrint rounds in the current mode, which this program never changes from to-nearest-even.
     return std::llrint(value);

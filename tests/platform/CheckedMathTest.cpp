@@ -46,6 +46,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Rounding,
 TEST(Rounding, OutsideEvenSixtyFourBitsIsAnInvalidOperation)
 {
     EXPECT_THROW(RoundToInt64(9223372036854775808.0L), EInvalidOp);
+    EXPECT_THROW(RoundToInt64(9223372036854775807.5L), EInvalidOp); // 2^63 - 1/2 rounds to 2^63
+    EXPECT_EQ(RoundToInt64(9223372036854775807.0L), INT64_MAX);
+    EXPECT_EQ(RoundToInt64(9223372036854775806.5L), INT64_MAX - 1); // a half down to even
     EXPECT_THROW(TruncToInt64(-1e30L), EInvalidOp);
     EXPECT_THROW(RoundToInt64(__builtin_nanl("")), EInvalidOp);
     EXPECT_EQ(RoundToInt64(-9223372036854775808.0L), INT64_MIN);

@@ -201,6 +201,10 @@ TEST(Function, TooManySegmentsAreARangeErrorBeforeDrawing)
     Calls.clear();
     EXPECT_THROW(s.image->PlotFunction(Zero, -20000, 20000), ERangeError);
     EXPECT_THROW(s.image->PlotFunction(Zero, 0, 32767.26), ERangeError);
+    // A width of 2^63 - 1/2 pixels, held exactly in extended precision, rounds to 2^63: beyond even
+    // 64 bits.
+    s.image->SetScale(1);
+    EXPECT_THROW(s.image->PlotFunction(Zero, 0.5, 9223372036854775808.0), EInvalidOp);
     EXPECT_TRUE(Calls.empty());
 }
 
