@@ -1,31 +1,53 @@
 #!/usr/bin/env bash
 # Takes the README's pictures of the real window under Xvfb with a window manager: the window as it
 # opens (docs/velkari.png) and in the middle of a walk (docs/velkari-walk.png).
+#
+#   --scale F   on a screen scaled by F (QT_SCALE_FACTOR), 1280 × 720 logical pixels whatever F is:
+#               docs/velkari-scale-F.png and docs/velkari-walk-scale-F.png
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scale=1
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --scale) scale=${2:?--scale needs a factor}; shift 2 ;;
+    *) echo "usage: $0 [--scale FACTOR]" >&2; exit 2 ;;
+  esac
+done
+case "$scale" in
+  ''|*[!0-9.]*|*.*.*) echo "the scale is a number such as 1.5" >&2; exit 2 ;;
+esac
 bash scripts/install-deps.sh xvfb xauth openbox x11-utils xdotool imagemagick
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVELKARI_TESTS=OFF -DVELKARI_BENCH=OFF >/dev/null
 cmake --build build-release -j"$(nproc)" --target velkari
 
+if [ "$scale" = 1 ]; then
+  opened=docs/velkari.png walking=docs/velkari-walk.png
+else
+  opened=docs/velkari-scale-$scale.png walking=docs/velkari-walk-scale-$scale.png
+fi
+# Device pixels of a 1280 × 720 logical screen.
+read -r width height < <(awk -v s="$scale" 'BEGIN { printf "%d %d\n", 1280 * s + 0.5, 720 * s + 0.5 }')
+
 display=:97
-Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >/dev/null 2>&1 &
 sleep 1
-./build-release/src/app/velkari &
+QT_SCALE_FACTOR=$scale ./build-release/src/app/velkari &
 app=$!
 # By class and visibility: Qt's hidden selection-owner window would match a search by name first.
 window=$(xdotool search --sync --onlyvisible --class velkari | head -n 1)
 sleep 2
-import -window root docs/velkari.png
+import -window root "$opened"
 # Click Run (keys do not press buttons): it stands 24 pixels into the 134-pixel button column at the
-# window's right edge, 72 pixels down, 89 × 33. Let the walk go on, then take the second picture.
+# window's right edge, 72 pixels down, 89 × 33, all logical pixels; the X server counts device ones.
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove --window "$window" $((WIDTH - 134 + 24 + 44)) $((72 + 16)) click 1
+read -r x y < <(awk -v s="$scale" -v w="$WIDTH" 'BEGIN { printf "%d %d\n", w - (134 - 24 - 44) * s, (72 + 16) * s }')
+xdotool mousemove --window "$window" "$x" "$y" click 1
 sleep "${WALK_SECONDS:-6}"
-import -window root docs/velkari-walk.png
+import -window root "$walking"
 kill "$app" "$xvfb" 2>/dev/null || true
-echo "docs/velkari.png and docs/velkari-walk.png written"
+echo "$opened and $walking written"

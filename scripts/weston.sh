@@ -10,8 +10,8 @@
 #   bash scripts/weston.sh [OPTIONS] COMMAND [ARG...]   # runs COMMAND as it is (no install, no build)
 #
 # Options: --log FILE (keep Weston's log there), --screenshot FILE, --seconds N (end the command after
-# N seconds, or take the screenshot then; 3 unless given). The output is 1280 × 720 unless
-# WESTON_WIDTH and WESTON_HEIGHT say otherwise. Exits with the command's status; 77 when Weston is
+# N seconds, or take the screenshot then; 3 unless given). The output is 1280 × 720 device pixels at
+# a scale of 1 unless WESTON_WIDTH, WESTON_HEIGHT and WESTON_SCALE (a whole number) say otherwise. Exits with the command's status; 77 when Weston is
 # not installed, after saying so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,7 +54,7 @@ log=$(realpath "$log")
 
 # The log's stamps are read as UTC by the slide probe.
 TZ=UTC XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --use-pixman \
-  --width="${WESTON_WIDTH:-1280}" --height="${WESTON_HEIGHT:-720}" --idle-time=0 --debug \
+  --width="${WESTON_WIDTH:-1280}" --height="${WESTON_HEIGHT:-720}" --scale="${WESTON_SCALE:-1}" --idle-time=0 --debug \
   --socket=wayland-velkari --log="$log" --logger-scopes=log,proto >"$runtime/weston.out" 2>&1 &
 weston_pid=$!
 for _ in $(seq 100); do

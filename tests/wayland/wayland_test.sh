@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program on Qt's Wayland platform, each part under a headless Weston of its own (scripts/weston.sh):
-# it starts maximised under the app id of its desktop entry and shows a picture; one slide of the walk
-# reaches the compositor frame by frame (tests/wayland/SlideProbe.cpp). Without Weston it says so and
+# it starts maximised under the app id of its desktop entry and shows a picture; on an output scaled by
+# 2 its buffers have the output's pixels; one slide of the walk reaches the compositor frame by frame
+# (tests/wayland/SlideProbe.cpp). Without Weston it says so and
 # is skipped (exit 77).
 #   wayland_test.sh PROGRAM SLIDE_PROBE
 set -euo pipefail
@@ -36,6 +37,22 @@ if grep -v '^$' "$scratch/start.err" | grep -q .; then
   echo "FAIL: the program wrote to stderr:"; cat "$scratch/start.err"; failed=1
 else
   echo "ok: nothing on stderr"
+fi
+
+echo "== on an output scaled by 2, buffers of the output's own pixels"
+if ! WESTON_SCALE=2 bash "$weston" --log "$scratch/scaled.log" --seconds 4 "$program" 2>"$scratch/scaled.err"; then
+  echo "FAIL: the program ended by itself within 4 s on the scaled output"; failed=1
+fi
+# The program's client is the one that set the app id; its last window size (logical) and the
+# buffers it created for it (device pixels).
+client=$(grep -oE 'client 0x[0-9a-f]+ rq xdg_toplevel@[0-9]+\.set_app_id\("velkari"\)' "$scratch/scaled.log" | awk '{print $2}' | head -1)
+ours=$(grep -F "client $client " "$scratch/scaled.log" || true)
+if [ -n "$client" ] && grep -q 'set_buffer_scale(2)' <<<"$ours"; then echo "ok: buffer scale 2"; else echo "FAIL: buffer scale 2"; failed=1; fi
+read -r w h < <(grep -oE 'xdg_toplevel@[0-9]+\.configure\([1-9][0-9]*, [1-9][0-9]*' <<<"$ours" | tail -1 | grep -oE '[0-9]+, [0-9]+$' | tr -d ,) || true
+if [ -n "${w:-}" ] && grep -qE "create_buffer\(new id wl_buffer@[0-9]+, 0, $((2 * w)), $((2 * h)), " <<<"$ours"; then
+  echo "ok: a buffer of $((2 * w)) × $((2 * h)) device pixels for the window of $w × $h"
+else
+  echo "FAIL: no buffer twice the window's size (${w:-?} × ${h:-?})"; failed=1
 fi
 
 echo "== one slide reaches the compositor frame by frame"
