@@ -68,6 +68,12 @@ std::string Nudged(const std::string &decimal, bool up)
     return s + "9";
 }
 
+// A tie carried past the 800 significant digits that decide the rounding: 900 zeros, then `tail`.
+std::string FarOut(const std::string &decimal, const char *tail)
+{
+    return decimal + std::string(decimal.find('.') == std::string::npos ? "." : "") + std::string(900, '0') + tail;
+}
+
 struct Boundary {
     const char *name;
     std::string text;
@@ -89,6 +95,7 @@ std::vector<Boundary> Boundaries()
     const std::string normalMidpoint = Decimal((one << 53) - 1, -1075);            // between the two sides
     const std::string halfSmallest = Decimal(one, -1075);                          // half of 2^-1074
     const std::string tieTwenty = Decimal((one << 66) + 8192, 0);                  // 20 digits, a tie at 53 bits
+    const std::string tieAboveMin = Decimal((one << 53) + 1, -1075);                // 767 digits, DBL_MIN's even side
     return {
         {"tie_above_one_goes_to_even", tieAboveOne, 1.0, Boundary::Value},
         {"just_above_the_tie_above_one", Nudged(tieAboveOne, true), 1 + DBL_EPSILON, Boundary::Value},
@@ -108,6 +115,10 @@ std::vector<Boundary> Boundaries()
         {"just_above_half_the_smallest_subnormal", Nudged(halfSmallest, true), DBL_TRUE_MIN, Boundary::Value},
         {"twenty_digit_tie", tieTwenty, 0x1p66, Boundary::Value},
         {"twenty_digit_tie_and_a_bit", tieTwenty + ".00000000000000000000000000001", 0x1p66 + 16384, Boundary::Value},
+        {"tie_above_one_then_zeros_past_the_kept_digits", FarOut(tieAboveOne, ""), 1.0, Boundary::Value},
+        {"tie_above_one_then_a_one_past_the_kept_digits", FarOut(tieAboveOne, "1"), 1 + DBL_EPSILON, Boundary::Value},
+        {"long_tie_above_the_smallest_normal_then_zeros", FarOut(tieAboveMin, "000"), DBL_MIN, Boundary::Value},
+        {"long_tie_above_the_smallest_normal_then_a_one", FarOut(tieAboveMin, "1"), DBL_MIN + DBL_TRUE_MIN, Boundary::Value},
         {"forty_digits", "1234567890123456789012345678901234567890", 1.2345678901234568e39, Boundary::Value},
         {"nineteen_digits", "9007199254740993000", 9007199254740993000.0, Boundary::Value},
     };

@@ -1,10 +1,13 @@
 // The window under a locale whose decimal separator is a comma (the test is run with LC_ALL set to
-// one): what the boxes show is what the program reads, and what it writes uses the comma too.
+// one): what the boxes show is what the program reads, and what it writes uses the comma too, whatever
+// the C library's own numeric locale says.
 #include "FormFixture.h"
 
 #include "Polynomial.h"
 
 #include <QLocale>
+
+#include <clocale>
 
 class TestCommaLocale : public QObject {
     Q_OBJECT
@@ -14,20 +17,51 @@ private slots:
     {
         InstallFontSubstitutions();
         QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
+        Comma = QLocale();
     }
+    void cleanup()
+    {
+        QLocale::setDefault(Comma);
+        std::setlocale(LC_NUMERIC, "");
+    }
+    void theMultiplierShownIsTheMultiplierUsed_data();
     void theMultiplierShownIsTheMultiplierUsed();
     void typedCommasAreRead();
     void numbersAreWrittenWithTheComma();
+
+private:
+    QLocale Comma;
 };
+
+// The separator is Qt's alone: the C library's numeric locale, the environment's comma or the plain
+// point, changes nothing.
+void TestCommaLocale::theMultiplierShownIsTheMultiplierUsed_data()
+{
+    QTest::addColumn<QByteArray>("cNumeric"); // "" takes the environment's comma locale
+    QTest::addColumn<bool>("qtComma");
+    QTest::newRow("comma in both") << QByteArray("") << true;
+    QTest::newRow("C library point, Qt comma") << QByteArray("C") << true;
+    QTest::newRow("C library comma, Qt point") << QByteArray("") << false;
+}
 
 void TestCommaLocale::theMultiplierShownIsTheMultiplierUsed()
 {
+    QFETCH(QByteArray, cNumeric);
+    QFETCH(bool, qtComma);
+    QVERIFY2(std::setlocale(LC_NUMERIC, cNumeric.constData()), "the comma locale is not generated");
+    QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point), cNumeric.isEmpty() ? QStringLiteral(",") : QStringLiteral("."));
+    if (!qtComma)
+        QLocale::setDefault(QLocale::c());
+    const QString tenth = qtComma ? QStringLiteral("0,1") : QStringLiteral("0.1");
+
     FormFixture f;
     QVERIFY(f.active());
-    QCOMPARE(f.text("EditFBai"), QStringLiteral("0,1"));
+    QCOMPARE(f.text("EditFBai"), tenth);
     QCOMPARE(Polynomial().k, 0.1);
-    QCOMPARE(f.text("EditGBai"), QStringLiteral("0,1"));
+    QCOMPARE(f.text("EditGBai"), tenth);
     QCOMPARE(f.text("EditG1"), QStringLiteral("-18"));
+    QCOMPARE(FormatNumber(-42.483799999999995), qtComma ? QStringLiteral("-42,4838") : QStringLiteral("-42.4838"));
+    QCOMPARE(ParseNumber(tenth), 0.1);
     // F(2) = -3: the curve crosses the column of x = 2 (pixel 560) at row 540, not far below the view.
     const QImage &picture = f.picture();
     bool blueNear = false;

@@ -37,6 +37,8 @@ private slots:
     void ctrlDragFollowsThePointer();
     void aPressWithoutCtrlDoesNotPan();
     void scrollBarsActAtTheEndOfAnAction();
+    void scrollBarsRoundAHalfToEven_data();
+    void scrollBarsRoundAHalfToEven();
     void anOverflowingCoefficientShowsOneErrorAndChangesNothing();
     void tabVisitsTheControlsInOrder();
     void layoutComesBackAfterAnySize_data();
@@ -296,6 +298,32 @@ void TestMainWindow::scrollBarsActAtTheEndOfAnAction()
     QCOMPARE(F->form().View().CenterX, 1.0);
 }
 
+void TestMainWindow::scrollBarsRoundAHalfToEven_data()
+{
+    QTest::addColumn<QPoint>("drag"); // pixels, at 80 per unit
+    QTest::addColumn<QPointF>("centre");
+    QTest::addColumn<QPoint>("bars");
+    QTest::newRow("2.5 and -2.5 go to 2 and -2") << QPoint(-200, -200) << QPointF(2.5, -2.5) << QPoint(2, -2);
+    QTest::newRow("3.5 and -3.5 go to 4 and -4") << QPoint(-280, -280) << QPointF(3.5, -3.5) << QPoint(4, -4);
+    QTest::newRow("-0.5 and 0.5 go to 0") << QPoint(40, 40) << QPointF(-0.5, 0.5) << QPoint(0, 0);
+    QTest::newRow("-1.5 and 1.5 go to -2 and 2") << QPoint(120, 120) << QPointF(-1.5, 1.5) << QPoint(-2, 2);
+}
+
+void TestMainWindow::scrollBarsRoundAHalfToEven()
+{
+    QFETCH(QPoint, drag);
+    QFETCH(QPointF, centre);
+    QFETCH(QPoint, bars);
+    const QPoint from(400, 300), to = from + drag;
+    F->mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::ControlModifier);
+    F->mouse(QEvent::MouseMove, to, Qt::LeftButton, Qt::ControlModifier);
+    F->mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoModifier);
+    QCOMPARE(F->form().View().CenterX, centre.x());
+    QCOMPARE(F->form().View().CenterY, centre.y());
+    QCOMPARE(F->find<QScrollBar>("ScrollBarYoko")->value(), bars.x());
+    QCOMPARE(F->find<QScrollBar>("ScrollBarTate")->value(), bars.y());
+}
+
 void TestMainWindow::anOverflowingCoefficientShowsOneErrorAndChangesNothing()
 {
     F->focus("EditF3");
@@ -354,17 +382,21 @@ void TestMainWindow::layoutComesBackAfterAnySize()
 
 void TestMainWindow::keysOnAFocusedButtonDoNothing_data()
 {
+    // Space and Select are the keys a button presses itself on; Enter and Return press it only when
+    // it is auto-default, so those rows make it so: the key filter must keep them from it even then.
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("repeated");
     QTest::addColumn<bool>("running");
-    QTest::newRow("space on run") << "ButtonBegin" << int(Qt::Key_Space) << false << false;
-    QTest::newRow("held space on run") << "ButtonBegin" << int(Qt::Key_Space) << true << false;
-    QTest::newRow("enter on run") << "ButtonBegin" << int(Qt::Key_Enter) << false << false;
-    QTest::newRow("return on run") << "ButtonBegin" << int(Qt::Key_Return) << false << false;
-    QTest::newRow("space on stop") << "ButtonStop" << int(Qt::Key_Space) << false << true;
-    QTest::newRow("held space on stop") << "ButtonStop" << int(Qt::Key_Space) << true << true;
-    QTest::newRow("return on stop") << "ButtonStop" << int(Qt::Key_Return) << false << true;
+    QTest::addColumn<bool>("autoDefault");
+    QTest::newRow("space on run") << "ButtonBegin" << int(Qt::Key_Space) << false << false << false;
+    QTest::newRow("held space on run") << "ButtonBegin" << int(Qt::Key_Space) << true << false << false;
+    QTest::newRow("select on run") << "ButtonBegin" << int(Qt::Key_Select) << false << false << false;
+    QTest::newRow("enter on an auto-default run") << "ButtonBegin" << int(Qt::Key_Enter) << false << false << true;
+    QTest::newRow("return on an auto-default run") << "ButtonBegin" << int(Qt::Key_Return) << false << false << true;
+    QTest::newRow("space on stop") << "ButtonStop" << int(Qt::Key_Space) << false << true << false;
+    QTest::newRow("held space on stop") << "ButtonStop" << int(Qt::Key_Space) << true << true << false;
+    QTest::newRow("return on an auto-default stop") << "ButtonStop" << int(Qt::Key_Return) << false << true << true;
 }
 
 void TestMainWindow::keysOnAFocusedButtonDoNothing()
@@ -373,19 +405,21 @@ void TestMainWindow::keysOnAFocusedButtonDoNothing()
     QFETCH(int, key);
     QFETCH(bool, repeated);
     QFETCH(bool, running);
+    QFETCH(bool, autoDefault);
     F->form().SetFrameWait([](int) {});
     auto *stop = F->find<TButton>("ButtonStop");
     auto *timer = F->find<QTimer>("Timer");
     if (running)
         QTest::mouseClick(F->find<QPushButton>("ButtonBegin"), Qt::LeftButton);
     auto *target = F->find<QPushButton>(button.toLatin1().constData());
+    target->setAutoDefault(autoDefault);
     target->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), target);
     const int tag = stop->Tag();
     const QString caption = stop->text();
     const bool ticking = timer->isActive();
     const double cursor = F->form().Cursor().CursorX;
-    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : QStringLiteral("\r");
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : key == Qt::Key_Select ? QString() : QStringLiteral("\r");
     for (int i = 0; i < (repeated ? 5 : 1); ++i) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, i > 0);
         QApplication::sendEvent(target, &press);

@@ -27,6 +27,8 @@ private slots:
     }
 
     void statesFollowTheButtons();
+    void continueAtTheRightEdgeDisablesStopAtOnce_data();
+    void continueAtTheRightEdgeDisablesStopAtOnce();
     void runRestartsAtTheLeftEdge();
     void aStepAdvancesAtLeastOnce();
     void aCurveOutsideTheBandEndsTheWalkAtOnce();
@@ -87,6 +89,43 @@ void TestRun::statesFollowTheButtons()
     QVERIFY(F->form().Cursor().CursorX >= F->form().View().ViewRight);
     click(F->find<QPushButton>("ButtonContinue"));
     verifyState("続　行", 2, false, true, false);
+}
+
+void TestRun::continueAtTheRightEdgeDisablesStopAtOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    for (const char *action : {"pan", "drag", "zoom"})
+        QTest::newRow(action) << QString::fromLatin1(action);
+}
+
+void TestRun::continueAtTheRightEdgeDisablesStopAtOnce()
+{
+    QFETCH(QString, action);
+    setPolynomial({"0", "0", "0", "0", "1", "1"}); // F = 1 rests at every advance
+    click(run());
+    walkTo(action == "zoom" ? 3.5 : -3);
+    click(stop());
+    verifyState("続　行", 2, true, true, false);
+    // Paused, the view moves so that the cursor lies past its right edge.
+    if (action == "pan") {
+        F->focus("ScrollBarYoko"); // leaving it applies nothing
+        QTest::keyClick(F->find<QWidget>("ScrollBarYoko"), Qt::Key_Left, Qt::ShiftModifier); // view -25 to -15
+    } else if (action == "drag") {
+        F->mouse(QEvent::MouseButtonPress, {20, 300}, Qt::LeftButton, Qt::ControlModifier);
+        F->mouse(QEvent::MouseMove, {760, 300}, Qt::LeftButton, Qt::ControlModifier); // view -14.25 to -4.25
+        F->mouse(QEvent::MouseButtonRelease, {760, 300}, Qt::LeftButton, Qt::NoModifier);
+    } else {
+        F->find<QSlider>("TrackBarUnit")->setValue(63); // view about -3.17 to 3.17
+    }
+    const double cursor = F->form().Cursor().CursorX;
+    QVERIFY(cursor >= F->form().View().ViewRight);
+    click(stop()); // Continue
+    // Running again, yet with nothing left to walk the Stop button is off before any tick.
+    verifyState("停　止", 1, false, false, true);
+    QCOMPARE(F->form().Cursor().CursorX, cursor);
+    walkToTheEnd(); // the first tick advances once and ends the walk
+    verifyState("続　行", 2, false, true, false);
+    QCOMPARE(F->form().Cursor().CursorX, cursor + 0.1);
 }
 
 void TestRun::runRestartsAtTheLeftEdge()
