@@ -295,9 +295,13 @@ TEST(Resize, KeepsWhatFitsAndWhitensTheRest)
 
 // A path drawn at once against the same points drawn with the clipping rasterizer one line at a
 // time: pixels, the box reported dirty, the position and the dot phase carried into the next line.
+// A pen as the program sets it, the ratio of the picture, and the pen the rasterizer must then be
+// given (its width and dash in device pixels); without a ratio, the same pen at 1.
 struct PathPen {
     const char *name;
     TPen pen;
+    qreal ratio = 1;
+    TPen device = pen;
 };
 
 class Path : public testing::TestWithParam<PathPen> {};
@@ -319,6 +323,7 @@ TEST_P(Path, DrawsWhatLineAfterLineDraws)
         const QPoint start(near(random), near(random));
 
         TCanvas canvas = MakeCanvas(w, h);
+        canvas.SetSize(QSize(w, h), GetParam().ratio);
         canvas.SetPenColor(GetParam().pen.Color);
         canvas.SetPenStyle(GetParam().pen.Style);
         canvas.SetPenWidth(GetParam().pen.Width);
@@ -329,16 +334,18 @@ TEST_P(Path, DrawsWhatLineAfterLineDraws)
         canvas.LineTo(start.x(), start.y()); // continues the dot phase
         const QRect dirty = canvas.TakeDirty();
 
-        QImage plain(w, h, QImage::Format_RGB32);
+        QImage plain(canvas.Size(), QImage::Format_RGB32);
         plain.fill(Qt::white);
         std::uint64_t phase = 0;
         QRect written;
         TDevicePoint at = start;
         for (const TDevicePoint &p : points)
-            written |= RasterLine(plain, plain.rect(), std::exchange(at, p), p, GetParam().pen, phase);
-        written |= RasterLine(plain, plain.rect(), at, start, GetParam().pen, phase);
+            written |= RasterLine(plain, plain.rect(), std::exchange(at, p), p, GetParam().device, phase);
+        written |= RasterLine(plain, plain.rect(), at, start, GetParam().device, phase);
 
-        ASSERT_EQ(canvas.Picture(), plain) << "path " << n;
+        QImage drawn = canvas.Picture().copy();
+        drawn.setDevicePixelRatio(1);
+        ASSERT_EQ(drawn, plain) << "path " << n;
         ASSERT_EQ(canvas.PenPos(), start);
         // Every pixel changed is reported; for a solid pen exactly the box the lines wrote (a dotted
         // line kept back reports only the dots it paints).
@@ -357,7 +364,14 @@ INSTANTIATE_TEST_SUITE_P(Pens, Path,
                                          PathPen{"dotted", {clSilver, psDot, 1, pmCopy}},
                                          PathPen{"dotted_wide", {clSilver, psDot, 3, pmCopy}},
                                          PathPen{"not_xor", {clRed, psSolid, 2, pmNotXor}},
-                                         PathPen{"not_xor_dotted", {clBlack, psDot, 1, pmNotXor}}),
+                                         PathPen{"not_xor_dotted", {clBlack, psDot, 1, pmNotXor}},
+                                         // Widths and dashes times the ratio, halves to even.
+                                         PathPen{"wide_at_1_5", {clBlue, psSolid, 2, pmCopy}, 1.5, {clBlue, psSolid, 3, pmCopy, 2}},
+                                         PathPen{"wider_at_2", {clRed, psSolid, 3, pmCopy}, 2, {clRed, psSolid, 6, pmCopy, 2}},
+                                         PathPen{"dotted_at_1_5", {clSilver, psDot, 1, pmCopy}, 1.5, {clSilver, psDot, 2, pmCopy, 2}},
+                                         PathPen{"dotted_wide_at_1_25", {clSilver, psDot, 3, pmCopy}, 1.25, {clSilver, psDot, 4, pmCopy, 1}},
+                                         PathPen{"dotted_at_3", {clSilver, psDot, 1, pmCopy}, 3, {clSilver, psDot, 3, pmCopy, 3}},
+                                         PathPen{"not_xor_at_2", {clRed, psSolid, 2, pmNotXor}, 2, {clRed, psSolid, 4, pmNotXor, 2}}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // Families of parallel lines handed over together against each line drawn by the clipping rasterizer
@@ -381,6 +395,7 @@ TEST_P(Straights, DrawWhatMoveAndLineDrawForEachLine)
         const bool filled = n % 3 != 0;
 
         TCanvas canvas = MakeCanvas(w, h);
+        canvas.SetSize(QSize(w, h), GetParam().ratio);
         canvas.SetPenColor(clBlack);
         canvas.MoveTo(-1, h / 2);
         canvas.LineTo(w, h / 2); // an earlier line, the other colour, under the family
@@ -396,21 +411,24 @@ TEST_P(Straights, DrawWhatMoveAndLineDrawForEachLine)
         const TDevicePoint after = canvas.PenPos();
         canvas.LineTo(next.x(), next.y()); // continues the dot phase
 
-        QImage plain(w, h, QImage::Format_RGB32);
+        QImage plain(canvas.Size(), QImage::Format_RGB32);
         plain.fill(Qt::white);
         std::uint64_t phase = 0;
-        RasterLine(plain, plain.rect(), QPoint(-1, h / 2), QPoint(w, h / 2), {clBlack, psSolid, 1, pmCopy}, phase);
+        const int thin = GetParam().device.Dash; // a pen of 1 at the ratio
+        RasterLine(plain, plain.rect(), QPoint(-1, h / 2), QPoint(w, h / 2), {clBlack, psSolid, thin, pmCopy}, phase);
         if (filled)
             plain.fill(QColor(0xF0, 0xFF, 0xF0));
         TDevicePoint at(w, h / 2);
         for (const std::int64_t f : fixed) {
             phase = 0;
             at = vertical ? TDevicePoint(f, to) : TDevicePoint(to, f);
-            RasterLine(plain, plain.rect(), vertical ? TDevicePoint(f, from) : TDevicePoint(from, f), at, GetParam().pen, phase);
+            RasterLine(plain, plain.rect(), vertical ? TDevicePoint(f, from) : TDevicePoint(from, f), at, GetParam().device, phase);
         }
-        RasterLine(plain, plain.rect(), at, next, GetParam().pen, phase);
+        RasterLine(plain, plain.rect(), at, next, GetParam().device, phase);
 
-        ASSERT_EQ(canvas.Picture(), plain) << "family " << n;
+        QImage drawn = canvas.Picture().copy();
+        drawn.setDevicePixelRatio(1);
+        ASSERT_EQ(drawn, plain) << "family " << n;
         if (!fixed.empty()) {
             ASSERT_EQ(after, at) << "family " << n;
         }
@@ -422,5 +440,8 @@ INSTANTIATE_TEST_SUITE_P(Pens, Straights,
                                          PathPen{"wide", {clBlue, psSolid, 2, pmCopy}},
                                          PathPen{"dotted", {clSilver, psDot, 1, pmCopy}},
                                          PathPen{"dotted_wide", {clSilver, psDot, 3, pmCopy}},
-                                         PathPen{"not_xor_dotted", {clBlack, psDot, 1, pmNotXor}}),
+                                         PathPen{"not_xor_dotted", {clBlack, psDot, 1, pmNotXor}},
+                                         PathPen{"dotted_at_1_5", {clSilver, psDot, 1, pmCopy}, 1.5, {clSilver, psDot, 2, pmCopy, 2}},
+                                         PathPen{"wide_at_2", {clBlue, psSolid, 2, pmCopy}, 2, {clBlue, psSolid, 4, pmCopy, 2}},
+                                         PathPen{"dotted_at_3", {clSilver, psDot, 1, pmCopy}, 3, {clSilver, psDot, 3, pmCopy, 3}}),
                          [](const auto &info) { return std::string(info.param.name); });
