@@ -67,18 +67,21 @@ void SetUp(WindowRig &rig, int trackPosition, bool fitting)
     rig.find<QSlider>("TrackBarUnit")->setValue(trackPosition);
 }
 
-// One full redraw per workload run: the view moves left and right by two units in turn.
+// One full redraw per workload run: the view is centred on x = 1 and x = -1 in turn, a pan of two
+// units as an arrow key makes, through the scroll bar's signal (a key event's delivery would be the
+// benchmark's own cost).
 void Scene(benchmark::State &state, int trackPosition, bool fitting)
 {
     WindowRig rig;
     SetUp(rig, trackPosition, fitting);
-    bool left = true;
+    int x = 1;
     Paired(state, FillOf(rig), [&] {
-        rig.key(left ? Qt::Key_Left : Qt::Key_Right);
-        left = !left;
+        rig.scrollTo(x);
+        x = -x;
         benchmark::DoNotOptimize(rig.graph().Canvas().Picture().constBits());
     });
     state.counters["scale"] = rig.graph().Scale();
+    state.counters["ratio_dpr"] = rig.graph().Canvas().Ratio();
 }
 // Grid, axes, the curve of F, its walked stretch and the derivative's trace, at 80 pixels per unit.
 void BM_Scene80(benchmark::State &state)

@@ -1,6 +1,7 @@
 #pragma once
-// A main window whose plot surface measures 1920 × 1080, shown on the platform in use (offscreen, or
-// an X server, where it waits until the window is exposed).
+// A main window whose plot surface measures 1920 × 1080 logical pixels (device pixels at the ratio of
+// QT_SCALE_FACTOR), shown on the platform in use (offscreen, or an X server, where it waits until the
+// window is exposed). The controls a benchmark touches are found once, outside any timing.
 
 #include "Controls.h"
 #include "MyImageU.h"
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWindow>
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <initializer_list>
@@ -30,10 +30,12 @@ public:
         while (Form->windowHandle() && !Form->windowHandle()->isExposed() && waited.elapsed() < 5000)
             QApplication::processEvents(QEventLoop::AllEvents, 10);
         QApplication::processEvents();
+        Graph = Form->findChild<TMyImage *>("Graph");
+        Yoko = Form->findChild<TScrollBar *>("ScrollBarYoko");
     }
 
     TFormMain &form() { return *Form; }
-    TMyImage &graph() { return *Form->findChild<TMyImage *>("Graph"); }
+    TMyImage &graph() { return *Graph; }
     template <class T>
     T *find(const char *name) { return Form->findChild<T *>(QString::fromLatin1(name)); }
 
@@ -47,11 +49,14 @@ public:
         emit find<TEdit>("EditFBai")->Exit();
     }
 
-    void key(int key)
+    // Centres the view on x, in whole units, as letting go of the horizontal scroll bar there does:
+    // a pan and a full redraw, with nothing of the benchmark's own around it but a signal.
+    void scrollTo(int x)
     {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(Form.get(), &press);
+        Yoko->setValue(x);
+        emit Yoko->EndScroll();
     }
+
     void mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers keys)
     {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
@@ -62,4 +67,6 @@ public:
 
 private:
     std::unique_ptr<TFormMain> Form;
+    TMyImage *Graph = nullptr;
+    TScrollBar *Yoko = nullptr;
 };

@@ -2,8 +2,10 @@
 # Runs the benchmarks and prints the speed table. Each drawing and model figure is timed in pairs
 # with its floor in the same run (the floor right before and after each workload run; the ratio is
 # the median of the per-pair ratios), five repetitions, medians. The drawing on Qt's offscreen
-# platform, then the pan and its floor again on an X server (Xvfb), where the copy to the screen
-# costs what a user pays; last the start-up of a fresh process as a user sees it (scripts/startup.sh).
+# platform, at a device pixel ratio of 1 and again of 2 (QT_SCALE_FACTOR=2: the same 1920 × 1080
+# logical pixels, 3840 × 2160 device ones), then the pan and its floor again on an X server (Xvfb),
+# where the copy to the screen costs what a user pays; last the start-up of a fresh process as a user
+# sees it (scripts/startup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh xvfb xauth x11-utils openbox libxcb1-dev
@@ -17,6 +19,11 @@ echo
 echo "Offscreen platform:"
 QT_QPA_PLATFORM=offscreen ./build/bench/velkari_bench \
   --benchmark_filter='FillAndRepaint|Scene|Drag|Animation|Slide|EvalF|Parse|Format' "${run[@]}" 2>/dev/null |
+  sed -n '/^| benchmark/,$p'
+echo
+echo "Offscreen platform, device pixel ratio 2:"
+QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 ./build/bench/velkari_bench \
+  --benchmark_filter='FillAndRepaint|Scene[0-9]|Drag|Slide' "${run[@]}" 2>/dev/null |
   sed -n '/^| benchmark/,$p'
 
 display=:96
