@@ -1,4 +1,5 @@
 #include "MyImageU.h"
+#include "SurfaceFixture.h"
 #include "Polynomial.h"
 #include "RuntimeErrors.h"
 
@@ -12,21 +13,13 @@
 
 namespace {
 
-struct Surface {
-    std::unique_ptr<TPanel> owner;
-    TMyImage *image;
-};
-
 // 400 × 300 pixels, 40 pixels per unit, the world origin at the centre.
 Surface MakeSurface()
 {
-    auto owner = std::make_unique<TPanel>(nullptr);
-    owner->SetBevel(false);
-    owner->resize(400, 300);
-    auto *image = new TMyImage(owner.get());
-    image->SetScale(40);
-    image->ClearWhite();
-    return {std::move(owner), image};
+    Surface s = ::MakeSurface(400, 300);
+    s.image->SetScale(40);
+    s.image->ClearWhite();
+    return s;
 }
 
 using Segment = std::array<double, 4>;

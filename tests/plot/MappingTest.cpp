@@ -1,5 +1,6 @@
 #include "MyImageU.h"
 #include "RuntimeErrors.h"
+#include "SurfaceFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,6 @@
 
 namespace {
 
-// A surface whose control measures exactly w × h: an owner without a bevel of that size.
-struct Surface {
-    std::unique_ptr<TPanel> owner;
-    TMyImage *image;
-};
-
-Surface MakeSurface(int w, int h)
-{
-    auto owner = std::make_unique<TPanel>(nullptr);
-    owner->SetBevel(false);
-    owner->resize(w, h);
-    auto *image = new TMyImage(owner.get());
-    return {std::move(owner), image};
-}
 
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include "Polynomial.h"
 #include "RuntimeErrors.h"
+#include "SurfaceFixture.h"
 
 #include <QPushButton>
 #include <QSlider>
@@ -30,20 +31,6 @@ struct TDeviceWidths {
 };
 const std::map<qreal, TDeviceWidths> Widths{
     {1.0, {1, 2, 3}}, {1.25, {1, 2, 4}}, {1.5, {2, 3, 4}}, {2.0, {2, 4, 6}}, {3.0, {3, 6, 9}}};
-
-struct Surface {
-    std::unique_ptr<TPanel> owner;
-    TMyImage *image;
-};
-
-Surface MakeSurface(int w, int h)
-{
-    auto owner = std::make_unique<TPanel>(nullptr);
-    owner->SetBevel(false);
-    owner->resize(w, h);
-    auto *image = new TMyImage(owner.get());
-    return {std::move(owner), image};
-}
 
 // Maximal runs of consecutive indices for which `is` holds, as [first, last] pairs.
 template <class Is>
