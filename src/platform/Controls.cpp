@@ -16,12 +16,17 @@ void TEdit::focusOutEvent(QFocusEvent *event)
 
 QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery query) const
 {
+    return inputMethodQuery(query, QVariant());
+}
+
+QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const
+{
     // Asked on focus by every platform's input context; a box that says no gets plain key presses.
     // QLineEdit sets its own attribute again whenever it turns read-only or back, so the answer is
     // given here rather than kept in the attribute.
     if (query == Qt::ImEnabled)
         return false;
-    return QLineEdit::inputMethodQuery(query);
+    return QLineEdit::inputMethodQuery(query, argument);
 }
 
 void TEdit::inputMethodEvent(QInputMethodEvent *event)

@@ -14,7 +14,9 @@ class TEdit : public QLineEdit {
 public:
     using QLineEdit::QLineEdit;
 
+    // Both ways the toolkit asks: the query event of the input contexts and QInputMethod's call.
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
 
 signals:
     void Exit();
