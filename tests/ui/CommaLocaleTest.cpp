@@ -4,6 +4,7 @@
 
 #include "Polynomial.h"
 
+#include <QAccessible>
 #include <QLocale>
 
 class TestCommaLocale : public QObject {
@@ -28,6 +29,10 @@ void TestCommaLocale::theMultiplierShownIsTheMultiplierUsed()
     QCOMPARE(Polynomial().k, 0.1);
     QCOMPARE(f.text("EditGBai"), QStringLiteral("0,1"));
     QCOMPARE(f.text("EditG1"), QStringLiteral("-18"));
+    // A screen reader hears the numbers as the boxes write them.
+    const QString heard = QAccessible::queryAccessibleInterface(f.graph())->text(QAccessible::Description);
+    QVERIFY2(heard.startsWith(QStringLiteral("F(x) = (1 x⁴ + 1 x³ + -9 x² + -9 x + 0) × 0,1 のグラフです。")),
+             qPrintable(heard));
     // F(2) = -3: the curve crosses the column of x = 2 (pixel 560) at row 540, not far below the view.
     const QImage &picture = f.picture();
     bool blueNear = false;
