@@ -72,7 +72,7 @@ QVariant TTrackBarAccessible::currentValue() const
 
 void TTrackBarAccessible::setCurrentValue(const QVariant &value)
 {
-    // The nearest position; the bar keeps it within its range.
+    // The nearest position within the bar's range: a reader may ask for any number.
     const double position = value.toDouble() / Bar()->ValueFactor();
     Bar()->setValue(qRound(qBound<double>(Bar()->minimum(), position, Bar()->maximum())));
 }
