@@ -81,10 +81,10 @@ void InstallFontSubstitutions()
 TFormMain::TFormMain(QWidget *parent)
     : QWidget(parent)
 {
+    InstallAccessibleInterfaces(); // first: an interface, once made for an object, is kept
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("　Velkari"));
     setAccessibleName(QStringLiteral("Velkari")); // the title without the space that sets it off
-    InstallAccessibleInterfaces();
     setWindowIcon(ProgramIcon());
     setFont(LayoutFont(PGothic, 27, false));
     resize(893, 427); // the client area the layout was designed in

@@ -113,6 +113,9 @@ def main():
 
 
 def check_tree(app):
+    window = app[0]
+    check('the window is a frame named Velkari', (window.getRoleName(), window.name) == ('frame', 'Velkari'),
+          (window.getRoleName(), window.name))
     nodes = list(descendants(app))
     focusable = [n for n in nodes if n.getState().contains(pyatspi.STATE_FOCUSABLE)]
     check('18 focusable objects', len(focusable) == 18, len(focusable))
