@@ -18,8 +18,8 @@ class TMyImage;
 
 // Maps the Japanese font names the layout uses onto the IPA fonts Debian has.
 void InstallFontSubstitutions();
-// Under a Japanese locale, the toolkit's own texts (an edit box's menu, the error box's button) in
-// Japanese, from Qt's translations when they are installed. Needs the application object.
+// Under a Japanese locale, the toolkit's own texts (an edit box's menu) in Japanese, from Qt's
+// translations when they are installed. Needs the application object.
 void InstallToolkitTranslation();
 // What a screen reader meets: the panels, the track bar and the graph get interfaces of our own.
 void InstallAccessibleInterfaces();
