@@ -151,6 +151,10 @@ def check_view(app, graph):
     check('x = 0 at the centre column', close(left, -(w // 2) / scale), left)
     check('y = 0 at the centre row', close(top, (h // 2) / scale), top)
     check('before a walk, the description says how to start one', '「実行」' in text, text)
+    # A reader sets the zoom in pixels per unit too: 100 is the bar's position 50.
+    bar.queryValue().currentValue = 100
+    check('the zoom set through the track bar reaches the graph',
+          wait_for(lambda: '1 単位あたり 100 ピクセル' in graph.description, 10), graph.description)
 
 
 def check_walk(app, graph):
