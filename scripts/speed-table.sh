@@ -18,7 +18,7 @@ run=(--benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggre
 echo
 echo "Offscreen platform:"
 QT_QPA_PLATFORM=offscreen ./build/bench/velkari_bench \
-  --benchmark_filter='FillAndRepaint|Scene|Drag|Animation|Slide|EvalF|Parse|Format' "${run[@]}" 2>/dev/null |
+  --benchmark_filter='FillAndRepaint|Scene|Drag|Animation|WalkTick|Slide|EvalF|Parse|Format' "${run[@]}" 2>/dev/null |
   sed -n '/^| benchmark/,$p'
 echo
 echo "Offscreen platform, device pixel ratio 2:"

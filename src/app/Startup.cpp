@@ -40,6 +40,7 @@ int RunProgram(int argc, char *argv[])
     qInstallMessageHandler(previous);
     QApplication::setApplicationName(QStringLiteral("Velkari"));
     InstallFontSubstitutions();
+    InstallToolkitTranslation();
 
     TFormMain form;
     form.Start();

@@ -1,6 +1,7 @@
 #include "Controls.h"
 
 #include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -11,6 +12,38 @@ void TEdit::focusOutEvent(QFocusEvent *event)
     // The window losing activation, or a popup opening, is not leaving the box: the focus comes back.
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
         emit Exit();
+}
+
+QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    return inputMethodQuery(query, QVariant());
+}
+
+QVariant TEdit::inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const
+{
+    // Asked on focus by every platform's input context; a box that says no gets plain key presses.
+    // QLineEdit sets its own attribute again whenever it turns read-only or back, so the answer is
+    // given here rather than kept in the attribute.
+    if (query == Qt::ImEnabled)
+        return false;
+    return QLineEdit::inputMethodQuery(query, argument);
+}
+
+void TEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    event->ignore(); // nothing composed reaches the text, even from an input context that did not ask
+}
+
+TButton::TButton(const QString &caption, QWidget *parent)
+    : QPushButton(parent)
+{
+    SetCaption(caption);
+}
+
+void TButton::SetCaption(const QString &caption)
+{
+    setText(caption);
+    setAccessibleName(QString(caption).remove(QChar(0x3000)));
 }
 
 TScrollBar::TScrollBar(Qt::Orientation orientation, QWidget *parent)

@@ -4,27 +4,38 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSlider>
 
-// An edit box that tells when the focus leaves it, whether or not its text changed.
+// An edit box that tells when the focus leaves it, whether or not its text changed. It holds a number:
+// keys arrive as typed, never composed by an input method (which would turn 1.5 into full-width
+// characters the number rules cannot read).
 class TEdit : public QLineEdit {
     Q_OBJECT
 public:
     using QLineEdit::QLineEdit;
+
+    // Both ways the toolkit asks: the query event of the input contexts and QInputMethod's call.
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    Q_INVOKABLE QVariant inputMethodQuery(Qt::InputMethodQuery query, QVariant argument) const;
 
 signals:
     void Exit();
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 };
 
 // A push button with a free integer the program keeps state in.
 class TButton : public QPushButton {
     Q_OBJECT
 public:
-    using QPushButton::QPushButton;
+    TButton(const QString &caption, QWidget *parent);
     int Tag() const { return Tag_; }
     void SetTag(int tag) { Tag_ = tag; }
+    // The caption, and the name a screen reader says: the same words without the ideographic
+    // spaces that only spread them across the button.
+    void SetCaption(const QString &caption);
 
 private:
     int Tag_ = 0;
@@ -54,4 +65,17 @@ private:
 
     bool Pressed_ = false;
     bool Upward_ = false;
+};
+
+// A track bar whose position stands for a quantity Factor times as large (the zoom's pixels per unit
+// for positions 1 to 63): a screen reader hears and sets the quantity, not the position.
+class TTrackBar : public QSlider {
+    Q_OBJECT
+public:
+    using QSlider::QSlider;
+    void SetValueFactor(int factor) { Factor_ = factor; }
+    int ValueFactor() const { return Factor_; }
+
+private:
+    int Factor_ = 1;
 };

@@ -44,11 +44,13 @@ QLabel *MakeLabel(QWidget *parent, const char *name, QRect bounds, const QString
     return label;
 }
 
-TEdit *MakeEdit(QWidget *parent, const char *name, int left, int width, const QString &text, const QFont &font, bool readOnly)
+TEdit *MakeEdit(QWidget *parent, const char *name, int left, int width, const QString &text, const QFont &font, bool readOnly,
+               const QString &spokenName)
 {
     auto *edit = Place(new TEdit(text, parent), name, left, 12, width, 24);
     edit->setFont(font);
     edit->setReadOnly(readOnly);
+    edit->setAccessibleName(spokenName);
     edit->setFocusPolicy(Qt::StrongFocus);
     return edit;
 }
@@ -79,8 +81,10 @@ void InstallFontSubstitutions()
 TFormMain::TFormMain(QWidget *parent)
     : QWidget(parent)
 {
+    InstallAccessibleInterfaces(); // first: an interface, once made for an object, is kept
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("　Velkari"));
+    setAccessibleName(QStringLiteral("Velkari")); // the title without the space that sets it off
     setWindowIcon(ProgramIcon());
     setFont(LayoutFont(PGothic, 27, false));
     resize(893, 427); // the client area the layout was designed in
@@ -112,18 +116,19 @@ void TFormMain::BuildControls()
     const QFont boxMincho = LayoutFont(Mincho, 16, true);
     const QFont boxGothic = LayoutFont(Gothic, 16, true);
     const QFont exponentGothic = LayoutFont(Gothic, 13, true);
-    EditF4 = MakeEdit(PanelF, "EditF4", 130, 44, QStringLiteral("1"), boxMincho, false);
+    EditF4 = MakeEdit(PanelF, "EditF4", 130, 44, QStringLiteral("1"), boxMincho, false, QStringLiteral("F の x⁴ の係数"));
     LabelFBeki4 = MakeLabel(PanelF, "LabelFBeki4", {198, 8, 8, 13}, QStringLiteral("4"), exponentGothic);
-    EditF3 = MakeEdit(PanelF, "EditF3", 239, 44, QStringLiteral("1"), boxMincho, false);
+    EditF3 = MakeEdit(PanelF, "EditF3", 239, 44, QStringLiteral("1"), boxMincho, false, QStringLiteral("F の x³ の係数"));
     LabelFBeki3 = MakeLabel(PanelF, "LabelFBeki3", {301, 8, 8, 13}, QStringLiteral("3"), exponentGothic);
-    EditF2 = MakeEdit(PanelF, "EditF2", 345, 44, QStringLiteral("-9"), boxMincho, false);
+    EditF2 = MakeEdit(PanelF, "EditF2", 345, 44, QStringLiteral("-9"), boxMincho, false, QStringLiteral("F の x² の係数"));
     LabelFBeki2 = MakeLabel(PanelF, "LabelFBeki2", {406, 9, 8, 13}, QStringLiteral("2"), exponentGothic);
-    EditF1 = MakeEdit(PanelF, "EditF1", 446, 44, QStringLiteral("-9"), boxMincho, false);
-    EditF0 = MakeEdit(PanelF, "EditF0", 537, 44, QStringLiteral("0"), boxGothic, false);
+    EditF1 = MakeEdit(PanelF, "EditF1", 446, 44, QStringLiteral("-9"), boxMincho, false, QStringLiteral("F の x の係数"));
+    EditF0 = MakeEdit(PanelF, "EditF0", 537, 44, QStringLiteral("0"), boxGothic, false, QStringLiteral("F の定数項"));
     LabelFRP = MakeLabel(PanelF, "LabelFRP", {586, 8, 15, 27}, QStringLiteral(")"), LayoutFont(Gothic, 27, true));
     LabelFX = MakeLabel(PanelF, "LabelFX", {605, 11, 23, 21}, QStringLiteral("×"), panelFont);
     // Written with the user's decimal separator, so that what the box shows is what is read.
-    EditFBai = MakeEdit(PanelF, "EditFBai", 641, 64, FormatNumber(0.1), boxGothic, false);
+    EditFBai = MakeEdit(PanelF, "EditFBai", 641, 64, FormatNumber(0.1), boxGothic, false,
+                        QStringLiteral("倍率 k"));
 
     // The formula of f = F'.
     PanelG = MakePanel(PanelImage, "PanelG", {1, 49, 757, 48});
@@ -135,23 +140,26 @@ void TFormMain::BuildControls()
     PanelG->Layout().Add(LabelGLine, alLeft);
     LabelGLP = MakeLabel(PanelG, "LabelGLP", {214, 8, 15, 27}, QStringLiteral("("), LayoutFont(Mincho, 27, true));
     const QFont exponentMincho = LayoutFont(Mincho, 13, true);
-    EditG3 = MakeEdit(PanelG, "EditG3", 239, 44, QStringLiteral("0"), boxMincho, true);
+    EditG3 = MakeEdit(PanelG, "EditG3", 239, 44, QStringLiteral("0"), boxMincho, true, QStringLiteral("f の x³ の係数"));
     LabelGBeki3 = MakeLabel(PanelG, "LabelGBeki3", {301, 8, 8, 13}, QStringLiteral("3"), exponentMincho);
-    EditG2 = MakeEdit(PanelG, "EditG2", 345, 44, QStringLiteral("0"), boxMincho, true);
+    EditG2 = MakeEdit(PanelG, "EditG2", 345, 44, QStringLiteral("0"), boxMincho, true, QStringLiteral("f の x² の係数"));
     LabelGBeki2 = MakeLabel(PanelG, "LabelGBeki2", {406, 9, 8, 13}, QStringLiteral("2"), exponentMincho);
-    EditG1 = MakeEdit(PanelG, "EditG1", 446, 44, QStringLiteral("0"), boxMincho, true);
-    EditG0 = MakeEdit(PanelG, "EditG0", 537, 44, QStringLiteral("0"), boxMincho, true);
+    EditG1 = MakeEdit(PanelG, "EditG1", 446, 44, QStringLiteral("0"), boxMincho, true, QStringLiteral("f の x の係数"));
+    EditG0 = MakeEdit(PanelG, "EditG0", 537, 44, QStringLiteral("0"), boxMincho, true, QStringLiteral("f の定数項"));
     LabelGRP = MakeLabel(PanelG, "LabelGRP", {586, 8, 15, 27}, QStringLiteral(")"), LayoutFont(Mincho, 27, true));
     LabelGX = MakeLabel(PanelG, "LabelGX", {605, 11, 23, 21}, QStringLiteral("×"), panelFont);
-    EditGBai = MakeEdit(PanelG, "EditGBai", 641, 64, QStringLiteral("0"), boxMincho, true);
+    EditGBai = MakeEdit(PanelG, "EditGBai", 641, 64, QStringLiteral("0"), boxMincho, true, QStringLiteral("f の倍率 k"));
 
     // Zoom and the scroll bars.
     ScrollBarYoko = Place(new TScrollBar(Qt::Horizontal, PanelImage), "ScrollBarYoko", 1, 409, 757, 17);
     ScrollBarYoko->setRange(-127, 127);
     ScrollBarYoko->setSingleStep(1);
     ScrollBarYoko->setPageStep(5);
-    TrackBarUnit = Place(new QSlider(Qt::Vertical, PanelImage), "TrackBarUnit", 1, 97, 33, 312);
+    ScrollBarYoko->setAccessibleName(QStringLiteral("左右の表示位置（中心の x）"));
+    TrackBarUnit = Place(new TTrackBar(Qt::Vertical, PanelImage), "TrackBarUnit", 1, 97, 33, 312);
     TrackBarUnit->setRange(1, 63);
+    TrackBarUnit->SetValueFactor(2); // pixels per unit
+    TrackBarUnit->setAccessibleName(QStringLiteral("拡大率（1 単位あたりのピクセル数）"));
     TrackBarUnit->setValue(20);
     TrackBarUnit->setInvertedAppearance(true); // minimum at the top
     TrackBarUnit->setSingleStep(1);
@@ -165,6 +173,7 @@ void TFormMain::BuildControls()
     ScrollBarTate->setSingleStep(1);
     ScrollBarTate->setPageStep(1);
     ScrollBarTate->SetUpward(true); // the larger y at the top: thumb up, view up
+    ScrollBarTate->setAccessibleName(QStringLiteral("上下の表示位置（中心の y）"));
     PanelImage->Layout().Add(PanelF, alTop);
     PanelImage->Layout().Add(PanelG, alTop);
     PanelImage->Layout().Add(ScrollBarYoko, alBottom);
@@ -196,6 +205,7 @@ void TFormMain::BuildControls()
     for (QWidget *control : order)
         control->installEventFilter(this); // key preview
     ButtonClose->installEventFilter(this);
+    NameFormulas();
 }
 
 void TFormMain::Handle(void (TFormMain::*handler)())
@@ -207,8 +217,10 @@ void TFormMain::ConnectHandlers()
 {
     for (TEdit *edit : {EditF4, EditF3, EditF2, EditF1, EditF0, EditFBai})
         connect(edit, &QLineEdit::textChanged, this, [this] { Handle(&TFormMain::EditF4Change); });
-    for (TEdit *edit : {EditF4, EditF3, EditF2, EditF1, EditF0, EditFBai, EditG3, EditG2, EditG1, EditG0, EditGBai})
+    for (TEdit *edit : {EditF4, EditF3, EditF2, EditF1, EditF0, EditFBai, EditG3, EditG2, EditG1, EditG0, EditGBai}) {
         connect(edit, &TEdit::Exit, this, [this] { Handle(&TFormMain::EditF4Exit); });
+        connect(edit, &QLineEdit::textChanged, this, &TFormMain::NameFormulas);
+    }
     connect(TrackBarUnit, &QSlider::valueChanged, this, [this] { Handle(&TFormMain::TrackBarUnitChange); });
     for (TScrollBar *bar : {ScrollBarYoko, ScrollBarTate})
         connect(bar, &TScrollBar::EndScroll, this, [this] { Handle(&TFormMain::ScrollBarTateScroll); });

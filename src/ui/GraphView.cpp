@@ -28,6 +28,7 @@ void TFormMain::UpdateView()
     ShownTate = ScrollBarTate->value();
     ScrollBarYoko->setValue(checked::RoundToInt32(v.CenterX));
     ShownYoko = ScrollBarYoko->value();
+    GraphChanged(); // the ranges a reader hears are set; the picture follows
     Redraw();
 }
 
@@ -77,6 +78,7 @@ void TFormMain::ApplyCoefficients()
     FCursor.CursorX = FView.ViewLeft;
     FCursor.CursorF = EvalF(FCursor.CursorX);
     FCursor.PrevSlope = EvalSlope(FCursor.CursorX);
+    GraphChanged();
     DrawScene(); // not Redraw: no trace after a reset
 }
 
@@ -96,7 +98,7 @@ void TFormMain::TrackBarUnitChange()
 {
     if (!Graph)
         return;
-    Graph->SetScale(2 * TrackBarUnit->value());
+    Graph->SetScale(TrackBarUnit->ValueFactor() * TrackBarUnit->value());
     const QPoint p = Graph->WorldToPixel(FView.CenterX, FView.CenterY);
     Graph->OffsetOrigin(checked::Subtract(FView.ImageCenterX, p.x()), checked::Subtract(FView.ImageCenterY, p.y()));
     UpdateView();

@@ -5,11 +5,6 @@
 #include "MyImageU.h"
 #include "SlopeWalk.h"
 
-namespace {
-constexpr int Running = 1; // the Stop button's Tag
-constexpr int Paused = 2;
-} // namespace
-
 TViewBand TFormMain::Band() const
 {
     return {FView.ViewLeft, FView.ViewRight, FView.ViewBottom, FView.ViewTop};
@@ -37,11 +32,12 @@ void TFormMain::ButtonStopClick()
 {
     SetRunning(ButtonStop->Tag() == Paused);
     ButtonStop->setEnabled(FCursor.CursorX < FView.ViewRight);
+    GraphChanged(); // paused, continued or ended
 }
 
 void TFormMain::SetRunning(bool running)
 {
-    ButtonStop->setText(running ? QStringLiteral("停　止") : QStringLiteral("続　行"));
+    ButtonStop->SetCaption(running ? QStringLiteral("停　止") : QStringLiteral("続　行"));
     ButtonStop->SetTag(running ? Running : Paused);
     if (running)
         Timer->start();
@@ -68,6 +64,8 @@ void TFormMain::AnimationStep()
     try {
         if (Walk->Step(FCursor, Band()) == TStepEnd::ReachedRight)
             ButtonStopClick();
+        else
+            GraphChanged(); // the walk has come to rest
     } catch (...) {
         Pause();
         throw;

@@ -18,6 +18,11 @@ class TMyImage;
 
 // Maps the Japanese font names the layout uses onto the IPA fonts Debian has.
 void InstallFontSubstitutions();
+// Under a Japanese locale, the toolkit's own texts (an edit box's menu) in Japanese, from Qt's
+// translations when they are installed. Needs the application object.
+void InstallToolkitTranslation();
+// What a screen reader meets: the panels, the track bar and the graph get interfaces of our own.
+void InstallAccessibleInterfaces();
 
 // The rectangle of the world plane the plot surface shows, in world units, and the surface's
 // centre pixel.
@@ -41,6 +46,9 @@ public:
     const TAnimationCursor &Cursor() const { return FCursor; }
     // How a slide frame is held; a busy wait of its milliseconds unless replaced.
     void SetFrameWait(TFrameWait wait);
+    // The graph in Japanese sentences, as a screen reader gives it: F, the ranges in view, the zoom,
+    // and once a walk has begun, where the cursor stands, F and the slope there and how the walk goes.
+    QString DescribeGraph() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -57,6 +65,10 @@ private:
     // Layout (FormMain.cpp).
     void FormCreate();
     void ButtonCloseClick();
+
+    // Screen readers (GraphAccessible.cpp).
+    void NameFormulas();
+    void GraphChanged();
 
     // Graph view (GraphView.cpp).
     void UpdateView();
@@ -87,11 +99,15 @@ private:
     void Pause();
     TViewBand Band() const;
 
+    // The Stop button's Tag: 0 before the first walk.
+    static constexpr int Running = 1;
+    static constexpr int Paused = 2;
+
     TAlignLayout FormLayout;
 
     TPanel *PanelImage = nullptr;
     TPanel *PanelMain = nullptr;
-    QSlider *TrackBarUnit = nullptr;
+    TTrackBar *TrackBarUnit = nullptr;
     TPanel *PanelClose = nullptr;
     TButton *ButtonClose = nullptr;
     TScrollBar *ScrollBarYoko = nullptr;

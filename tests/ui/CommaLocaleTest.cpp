@@ -5,6 +5,7 @@
 
 #include "Polynomial.h"
 
+#include <QAccessible>
 #include <QLocale>
 
 #include <clocale>
@@ -62,6 +63,10 @@ void TestCommaLocale::theMultiplierShownIsTheMultiplierUsed()
     QCOMPARE(f.text("EditG1"), QStringLiteral("-18"));
     QCOMPARE(FormatNumber(-42.483799999999995), qtComma ? QStringLiteral("-42,4838") : QStringLiteral("-42.4838"));
     QCOMPARE(ParseNumber(tenth), 0.1);
+    // A screen reader hears the numbers as the boxes write them.
+    const QString heard = QAccessible::queryAccessibleInterface(f.graph())->text(QAccessible::Description);
+    QVERIFY2(heard.startsWith(QStringLiteral("F(x) = (1 x⁴ + 1 x³ + -9 x² + -9 x + 0) × ") + tenth + QStringLiteral(" のグラフです。")),
+             qPrintable(heard));
     // F(2) = -3: the curve crosses the column of x = 2 (pixel 560) at row 540, not far below the view.
     const QImage &picture = f.picture();
     bool blueNear = false;

@@ -3,6 +3,9 @@
 
 #include "Polynomial.h"
 
+#include <QClipboard>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleOptionSlider>
@@ -46,6 +49,9 @@ private slots:
     void keysOnAFocusedButtonDoNothing_data();
     void keysOnAFocusedButtonDoNothing();
     void typedCharactersStillReachTheBoxes();
+    void boxesRefuseTheInputMethod_data();
+    void boxesRefuseTheInputMethod();
+    void pastedFullWidthTextIsReadAsBefore();
 
 private:
     std::unique_ptr<FormFixture> F;
@@ -450,6 +456,49 @@ void TestMainWindow::typedCharactersStillReachTheBoxes()
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(edit->text(), QStringLiteral("0 5-."));
     QCOMPARE(F->text("EditG3"), QString()); // typing empties the derivative boxes
+}
+
+void TestMainWindow::boxesRefuseTheInputMethod_data()
+{
+    QTest::addColumn<QString>("box");
+    for (const char *box : {"EditF4", "EditF3", "EditF2", "EditF1", "EditF0", "EditFBai"})
+        QTest::newRow(box) << QString::fromLatin1(box);
+}
+
+void TestMainWindow::boxesRefuseTheInputMethod()
+{
+    QFETCH(QString, box);
+    const QByteArray name = box.toLatin1();
+    F->focus(name.constData());
+    auto *edit = F->find<QLineEdit>(name.constData());
+    // What a platform's input context asks of the focus before it composes, and QInputMethod's query.
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QApplication::sendEvent(edit, &query);
+    QCOMPARE(query.value(Qt::ImEnabled), QVariant(false));
+    QCOMPARE(QInputMethod::queryFocusObject(Qt::ImEnabled, QVariant()), QVariant(false));
+    const QString before = edit->text();
+    QInputMethodEvent composing(QStringLiteral("１．"), {});
+    QApplication::sendEvent(edit, &composing);
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("１．５"));
+    QApplication::sendEvent(edit, &committed);
+    QCOMPARE(edit->text(), before);
+    edit->selectAll();
+    QTest::keyClicks(edit, "1.5"); // the keys themselves, as typed
+    QCOMPARE(edit->text(), QStringLiteral("1.5"));
+}
+
+void TestMainWindow::pastedFullWidthTextIsReadAsBefore()
+{
+    F->focus("EditF4");
+    auto *edit = F->find<QLineEdit>("EditF4");
+    QApplication::clipboard()->setText(QStringLiteral("１．５"));
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("１．５"));
+    F->focus("EditF3");
+    QCOMPARE(Polynomial().a4, 0.0); // malformed: full-width digits are no number
+    QCOMPARE(F->text("EditG3"), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -2,6 +2,7 @@
 
 #include "Polynomial.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -59,6 +60,11 @@ private:
         QCOMPARE(timer()->isActive(), ticking);
         QVERIFY(!F->find<QPushButton>("ButtonContinue")->isEnabled());
     }
+    // What a screen reader hears of the graph.
+    QString heard() const
+    {
+        return QAccessible::queryAccessibleInterface(F->graph())->text(QAccessible::Description);
+    }
     void walkTo(double x)
     {
         QTRY_VERIFY_WITH_TIMEOUT(F->form().Cursor().CursorX >= x || !timer()->isActive(), 20000);
@@ -74,11 +80,14 @@ private:
 void TestRun::statesFollowTheButtons()
 {
     verifyState("停　止", 0, false, true, false); // before the first Run
+    QVERIFY2(heard().endsWith(QStringLiteral("「実行」ボタンで歩みが始まります。")), qPrintable(heard()));
     click(run());
     verifyState("停　止", 1, true, false, true);
+    QVERIFY2(heard().endsWith(QStringLiteral("歩みは実行中です。")), qPrintable(heard()));
     walkTo(-3);
     click(stop());
     verifyState("続　行", 2, true, true, false);
+    QVERIFY2(heard().endsWith(QStringLiteral("歩みは一時停止中です。")), qPrintable(heard()));
     const double pausedAt = F->form().Cursor().CursorX;
     QTest::qWait(20);
     QCOMPARE(F->form().Cursor().CursorX, pausedAt);
@@ -87,6 +96,7 @@ void TestRun::statesFollowTheButtons()
     walkToTheEnd();
     verifyState("続　行", 2, false, true, false); // ended at the right edge
     QVERIFY(F->form().Cursor().CursorX >= F->form().View().ViewRight);
+    QVERIFY2(heard().endsWith(QStringLiteral("歩みは右端で終わりました。")), qPrintable(heard()));
     click(F->find<QPushButton>("ButtonContinue"));
     verifyState("続　行", 2, false, true, false);
 }
