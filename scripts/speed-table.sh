@@ -23,7 +23,7 @@ QT_QPA_PLATFORM=offscreen ./build/bench/velkari_bench \
 echo
 echo "Offscreen platform, device pixel ratio 2:"
 QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 ./build/bench/velkari_bench \
-  --benchmark_filter='FillAndRepaint|Scene[0-9]|Drag|Slide' "${run[@]}" 2>/dev/null |
+  --benchmark_filter='FillAndRepaint|BM_Scene|Drag|Slide' "${run[@]}" 2>/dev/null |
   sed -n '/^| benchmark/,$p'
 
 display=:96

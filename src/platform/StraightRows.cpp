@@ -40,11 +40,6 @@ void WriteLine(std::uint32_t *row, const TStraight &line, std::uint32_t pixel)
 
 } // namespace
 
-bool TStraight::Paints(int p) const
-{
-    return p >= First && p <= Last && (Period == 1 || Mod(std::int64_t(p) - Origin, Period) < On);
-}
-
 void TStraightRows::Clear()
 {
     Columns_.clear();

@@ -17,7 +17,15 @@ struct TStraight {
     // twice the dash, the dash, and where a dot starts for a dotted one.
     int Period = 1, On = 1, Origin = 0;
 
-    bool Paints(int p) const;
+    bool Paints(int p) const
+    {
+        if (p < First || p > Last)
+            return false;
+        if (Period == 1)
+            return true;
+        const int at = (p - Origin) % Period; // p - Origin may be negative
+        return (at < 0 ? at + Period : at) < On;
+    }
     bool SamePixels(const TStraight &other) const
     {
         return First == other.First && Last == other.Last && Period == other.Period && On == other.On &&
