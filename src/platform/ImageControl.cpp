@@ -20,9 +20,13 @@ TCanvas &TImageControl::Canvas()
 {
     const qreal ratio = devicePixelRatioF();
     if (!Created_ || Canvas_.LogicalSize() != size() || Canvas_.Ratio() != ratio) {
+        // Whoever draws first at a new ratio, the picture now holds the old one's pixels stretched:
+        // the graph must be drawn anew.
+        const bool newRatio = Created_ && Canvas_.Ratio() != ratio;
         Canvas_.SetSize(size(), ratio);
         Created_ = true;
-        RatioChangeSent_ = false;
+        if (newRatio)
+            SendRatioChanged();
     }
     return Canvas_;
 }
@@ -57,16 +61,34 @@ QRect TImageControl::LogicalArea(const QRect &device) const
 
 void TImageControl::CheckRatio()
 {
-    if (Created_ && !RatioChangeSent_ && devicePixelRatioF() != Canvas_.Ratio()) {
-        RatioChangeSent_ = true;
-        QMetaObject::invokeMethod(this, &TImageControl::RatioChanged, Qt::QueuedConnection);
-    }
+    if (Created_ && devicePixelRatioF() != Canvas_.Ratio())
+        SendRatioChanged();
+}
+
+// Once, through the event loop, however many notice the change before it is handled; the redraw
+// that answers it finds the picture at the new ratio and sends nothing more.
+void TImageControl::SendRatioChanged()
+{
+    if (RatioChangePending_)
+        return;
+    RatioChangePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            emit RatioChanged();
+            RatioChangePending_ = false;
+        },
+        Qt::QueuedConnection);
 }
 
 bool TImageControl::event(QEvent *event)
 {
     if (event->type() == QEvent::ScreenChangeInternal)
         CheckRatio();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    if (event->type() == QEvent::DevicePixelRatioChange)
+        CheckRatio();
+#endif
     return QWidget::event(event);
 }
 

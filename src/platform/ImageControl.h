@@ -39,8 +39,9 @@ private:
     // The logical pixels (of this control) that cover a rectangle of device pixels of the picture.
     QRect LogicalArea(const QRect &device) const;
     void CheckRatio();
+    void SendRatioChanged();
 
     TCanvas Canvas_;
     bool Created_ = false;
-    bool RatioChangeSent_ = false;
+    bool RatioChangePending_ = false;
 };

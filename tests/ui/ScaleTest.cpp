@@ -106,6 +106,7 @@ private slots:
     void failuresAreThoseOfEveryScreen_data();
     void failuresAreThoseOfEveryScreen();
     void aWalkPausedZoomedOrEndedLeavesNoMarks();
+    void aNewRatioRedrawsThePicture_data();
     void aNewRatioRedrawsThePicture();
 
 private:
@@ -362,19 +363,30 @@ void TestScale::aWalkPausedZoomedOrEndedLeavesNoMarks()
     QVERIFY(FormFixture::count(f.picture(), qRgb(255, 0, 0)) > 0); // the trace of f
 }
 
+void TestScale::aNewRatioRedrawsThePicture_data()
+{
+    QTest::addColumn<bool>("drawnFirst");
+    QTest::newRow("told by the screen") << false;
+    QTest::newRow("found by a drawing") << true; // a walk's tick, say, before any event
+}
+
 // The window's ratio changes under it (another screen, a new scale): the picture is made again at
-// the new ratio and drawn as after a resize, with the same view.
+// the new ratio and drawn as after a resize, with the same view, whoever notices first.
 void TestScale::aNewRatioRedrawsThePicture()
 {
+    QFETCH(bool, drawnFirst);
     FormFixture f(400, 300);
     QVERIFY(f.active());
     const TViewState before = f.form().View();
     const qreal next = Ratio == 2 ? 1.5 : 2;
     QHighDpiScaling::setGlobalFactor(next);
-    QEvent changed(QEvent::ScreenChangeInternal);
-    QCoreApplication::sendEvent(f.form().windowHandle(), &changed);
+    if (drawnFirst) {
+        f.graph()->SetPenColor(clRed);
+    } else {
+        QEvent changed(QEvent::ScreenChangeInternal);
+        QCoreApplication::sendEvent(f.form().windowHandle(), &changed);
+    }
     QTest::qWait(50); // the redraw goes through the event loop
-    QCOMPARE(f.graph()->Canvas().Ratio(), next);
     QCOMPARE(f.graph()->devicePixelRatioF(), next);
     const QSize logical = f.graph()->size();
     QCOMPARE(f.picture().size(), QSize(int(std::ceil(logical.width() * next - 1e-9)), int(std::ceil(logical.height() * next - 1e-9))));
