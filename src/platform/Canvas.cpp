@@ -8,16 +8,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <cwchar>
 
 namespace {
-
-// wchar_t is 32 bits here, and the C library's wmemset is its fastest 32-bit fill.
-static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
-void FillRow(std::uint32_t *row, int count, std::uint32_t pixel)
-{
-    std::wmemset(reinterpret_cast<wchar_t *>(row), static_cast<wchar_t>(pixel), size_t(count));
-}
 
 // Device pixels for a length in logical ones: rounded half to even (the current rounding mode,
 // which this program never changes), at least 1.
@@ -37,12 +29,6 @@ int DeviceExtent(int logical, qreal ratio)
 // Widest pen whose straight lines are kept back: beyond it, a column per pixel across costs more
 // than it saves.
 constexpr int MaxKeptWidth = 8;
-
-std::int64_t Mod(std::int64_t a, std::int64_t m)
-{
-    const std::int64_t r = a % m;
-    return r < 0 ? r + m : r;
-}
 
 } // namespace
 
@@ -100,7 +86,7 @@ void TCanvas::FillRect(const QRect &rect)
     } else {
         Flush();
         for (int y = area.top(); y <= area.bottom(); ++y)
-            FillRow(reinterpret_cast<std::uint32_t *>(Picture_.scanLine(y)) + area.left(), area.width(), pixel);
+            FillPixels(reinterpret_cast<std::uint32_t *>(Picture_.scanLine(y)) + area.left(), area.width(), pixel);
     }
     MarkDirty(area);
 }
@@ -155,7 +141,7 @@ bool TCanvas::Span(std::int64_t start, std::int64_t end, int along, std::uint64_
     if (Pen_.Style == psDot) {
         const std::int64_t dash = DeviceDash_, period = 2 * dash;
         const std::int64_t p = std::int64_t(phase % std::uint64_t(period));
-        const std::int64_t atLo = Mod(p + iLo, period), atHi = Mod(p + iHi, period);
+        const std::int64_t atLo = FloorMod(p + iLo, period), atHi = FloorMod(p + iHi, period);
         if (atLo >= dash)
             iLo += period - atLo;
         if (atHi >= dash)
@@ -163,7 +149,7 @@ bool TCanvas::Span(std::int64_t start, std::int64_t end, int along, std::uint64_
         // Where a dot starts, along: the pattern read from the line's start in its own direction.
         line.Period = int(period);
         line.On = int(dash);
-        line.Origin = int(Mod(s > 0 ? start - p : start + p - dash + 1, period));
+        line.Origin = int(FloorMod(s > 0 ? start - p : start + p - dash + 1, period));
     }
     if (iLo > iHi)
         return false;

@@ -37,9 +37,6 @@ public:
     void SetPenStyle(TPenStyle style) { Pen_.Style = style; }
     void SetPenWidth(int width);
     void SetPenMode(TPenMode mode) { Pen_.Mode = mode; }
-    // The pen as it is drawn: a width of w logical pixels is max(1, w × ratio) device pixels and a
-    // dot (and a gap) max(1, ratio), each rounded half to even.
-    TPen DevicePen() const { return DrawnPen(); }
 
     const TBrush &Brush() const { return Brush_; }
     void SetBrushColor(TColor color) { Brush_.Color = color; }
@@ -83,6 +80,8 @@ private:
     // Keeps back `line` at each column (row) the pen covers across it from `fixed`; widens [lo, hi]
     // to the columns (rows) kept.
     void KeepStraight(bool vertical, std::int64_t fixed, TStraight line, int &lo, int &hi);
+    // The pen as it is drawn: a width of w logical pixels is max(1, w × ratio) device pixels and a
+    // dot (and a gap) max(1, ratio), each rounded half to even.
     TPen DrawnPen() const;
     void UpdateDevicePen();
     void Flush() const;

@@ -2,35 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
-#include <cwchar>
 #include <tuple>
 
 namespace {
 
-// wchar_t is 32 bits here, and the C library's wmemset is its fastest 32-bit fill.
-static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
-void FillRow(std::uint32_t *row, int count, std::uint32_t pixel)
-{
-    std::wmemset(reinterpret_cast<wchar_t *>(row), static_cast<wchar_t>(pixel), size_t(count));
-}
-
-int Mod(std::int64_t a, std::int64_t m)
-{
-    const std::int64_t r = a % m;
-    return int(r < 0 ? r + m : r);
-}
-
 void WriteLine(std::uint32_t *row, const TStraight &line, std::uint32_t pixel)
 {
     if (line.On == line.Period) {
-        FillRow(row + line.First, line.Last - line.First + 1, pixel);
+        FillPixels(row + line.First, line.Last - line.First + 1, pixel);
     } else if (line.On == 1) {
         for (int x = line.First; x <= line.Last; x += line.Period)
             row[x] = pixel;
     } else {
         // First is painted; each pass writes the rest of a dot and skips the gap after it.
         for (int x = line.First; x <= line.Last;) {
-            const int end = std::min(line.Last, x + (line.On - 1 - Mod(x - line.Origin, line.Period)));
+            const int end = std::min(line.Last, x + (line.On - 1 - FloorMod(x - line.Origin, line.Period)));
             for (; x <= end; ++x)
                 row[x] = pixel;
             x += line.Period - line.On;
@@ -113,7 +99,7 @@ void TStraightRows::Write(QImage &picture, bool fill, std::uint32_t fillPixel)
                     continue;
                 }
             }
-            FillRow(row, width, fillPixel);
+            FillPixels(row, width, fillPixel);
         }
         WriteRow(row, y, rowsBegin, nextRow, shapes, crossing);
         if (keyed && kindCount < MaxKinds) {

@@ -6,7 +6,24 @@
 #include <QImage>
 
 #include <cstdint>
+#include <cwchar>
 #include <vector>
+
+// `count` pixels from `row` on set to `pixel`. wchar_t is 32 bits here, and the C library's wmemset
+// is its fastest 32-bit fill.
+inline void FillPixels(std::uint32_t *row, int count, std::uint32_t pixel)
+{
+    static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
+    std::wmemset(reinterpret_cast<wchar_t *>(row), static_cast<wchar_t>(pixel), std::size_t(count));
+}
+
+// a mod m in [0, m), for m > 0 and a of either sign.
+template <class Int>
+inline Int FloorMod(Int a, Int m)
+{
+    const Int r = a % m;
+    return r < 0 ? r + m : r;
+}
 
 // One column (or row) of pixels of a straight line.
 struct TStraight {
@@ -21,10 +38,7 @@ struct TStraight {
     {
         if (p < First || p > Last)
             return false;
-        if (Period == 1)
-            return true;
-        const int at = (p - Origin) % Period; // p - Origin may be negative
-        return (at < 0 ? at + Period : at) < On;
+        return Period == 1 || FloorMod(p - Origin, Period) < On;
     }
     bool SamePixels(const TStraight &other) const
     {

@@ -79,6 +79,20 @@ double CountedOverflow(double x)
         throw EOverflow();
     return x;
 }
+// A 300 × 200 surface at `scale` pixels per unit, filled pale green, the pen in `colour`; its
+// view's corners (world units) in tl and br.
+Surface AloneOnTheFill(int scale, TColor colour, QPointF &tl, QPointF &br)
+{
+    Surface s = MakeSurface(300, 200);
+    s.image->SetScale(scale);
+    s.image->SetOrigin(151, 99);
+    tl = s.image->PixelToWorld(0, 0);
+    br = s.image->PixelToWorld(300, 200);
+    s.image->FillBackground(0xF0FFF0);
+    s.image->SetPenColor(colour);
+    return s;
+}
+
 double Parabola(double x)
 {
     return 0.37 * x * x - 1.1;
@@ -135,12 +149,8 @@ void TestScale::thePictureHasTheScreensPixels()
 // that cross it.
 void TestScale::gridLinesAreUniformAndEvenlyDotted()
 {
-    Surface s = MakeSurface(300, 200);
-    s.image->SetScale(16);
-    s.image->SetOrigin(151, 99);
-    const QPointF tl = s.image->PixelToWorld(0, 0), br = s.image->PixelToWorld(300, 200);
-    s.image->FillBackground(0xF0FFF0);
-    s.image->SetPenColor(clSilver);
+    QPointF tl, br;
+    Surface s = AloneOnTheFill(16, clSilver, tl, br);
     s.image->SetPenStyle(psDot);
     s.image->DrawGrid(tl.x(), br.x(), br.y(), tl.y());
     const QImage &picture = s.image->Canvas().Picture();
@@ -192,12 +202,8 @@ void TestScale::gridLinesAreUniformAndEvenlyDotted()
 // The axes alone, and their ticks: the same width everywhere, every tick of one length.
 void TestScale::axesAndTicksAreUniform()
 {
-    Surface s = MakeSurface(300, 200);
-    s.image->SetScale(80);
-    s.image->SetOrigin(151, 99);
-    const QPointF tl = s.image->PixelToWorld(0, 0), br = s.image->PixelToWorld(300, 200);
-    s.image->FillBackground(0xF0FFF0);
-    s.image->SetPenColor(clBlack);
+    QPointF tl, br;
+    Surface s = AloneOnTheFill(80, clBlack, tl, br);
     s.image->DrawAxes(tl.x(), br.x(), br.y(), tl.y());
     const QImage &picture = s.image->Canvas().Picture();
 
