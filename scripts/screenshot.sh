@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes the README's pictures of the real window under Xvfb with a window manager: the window as it
-# opens (docs/velkari.png) and in the middle of a walk (docs/velkari-walk.png).
+# Takes the pictures of the real window under Xvfb with a window manager that the README and
+# docs/using.md show: the window as it opens (docs/velkari.png) and in the middle of a walk
+# (docs/velkari-walk.png).
 #
 #   --scale F   on a screen scaled by F (QT_SCALE_FACTOR), 1280 × 720 logical pixels whatever F is:
 #               docs/velkari-scale-F.png and docs/velkari-walk-scale-F.png
