@@ -63,9 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             draw();
         } else {
             canvas.SetPenMode(pmNotXor);
+            canvas.Flush();
             const QImage before = canvas.Picture().copy();
             draw();
             draw();
+            canvas.Flush();
             if (canvas.Picture() != before)
                 std::abort();
         }

@@ -51,6 +51,7 @@ auto BareFill()
     canvas->SetBrushColor(0xF0FFF0);
     return [canvas] {
         canvas->FillRect(canvas->ClipRect());
+        canvas->Flush();
         benchmark::DoNotOptimize(canvas->Picture().constBits());
     };
 }

@@ -32,7 +32,8 @@ auto FillOf(WindowRig &rig)
 {
     return [&rig] {
         rig.graph().FillBackground(PaleGreen);
-        benchmark::DoNotOptimize(rig.graph().Canvas().Picture().constBits()); // the fill lands here
+        rig.graph().Canvas().Flush(); // the fill lands here
+        benchmark::DoNotOptimize(rig.graph().Canvas().Picture().constBits());
     };
 }
 
@@ -78,6 +79,7 @@ void Scene(benchmark::State &state, int trackPosition, bool fitting)
     Paired(state, FillOf(rig), [&] {
         rig.scrollTo(x);
         x = -x;
+        rig.graph().Canvas().Flush();
         benchmark::DoNotOptimize(rig.graph().Canvas().Picture().constBits());
     });
     state.counters["scale"] = rig.graph().Scale();

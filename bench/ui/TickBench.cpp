@@ -22,6 +22,7 @@ void BM_WalkTick(benchmark::State &state)
     Paired(state,
            [&rig] {
                rig.graph().FillBackground(0xF0FFF0);
+               rig.graph().Canvas().Flush();
                benchmark::DoNotOptimize(rig.graph().Canvas().Picture().constBits());
            },
            [&] {

@@ -89,6 +89,7 @@ TSlopeWalk::TMarks TSlopeWalk::MapMarks(const TAnimationCursor &c, double viewBo
 // others.
 void TSlopeWalk::DrawPolyline(const TDevicePoint *points, int count)
 {
+    Graph_.FitPicture();
     TCanvas &canvas = Graph_.Canvas();
     canvas.MoveTo(points[0]);
     for (int i = 1; i < count; ++i)

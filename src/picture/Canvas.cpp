@@ -1,6 +1,7 @@
 #include "Canvas.h"
 
 #include "LineRaster.h"
+#include "Pixels.h"
 
 #include <QPainter>
 
@@ -126,34 +127,71 @@ bool TCanvas::KeepsStraights() const
     return DeviceWidth_ <= MaxKeptWidth && Pen_.Mode == pmCopy && Picture_.depth() == 32;
 }
 
+namespace {
+
+// Steps along a straight line, as the rasterizer counts them: step i (from 0) is the pixel
+// start + i going forwards, start - i going backwards. Empty when First > Last.
+struct TSteps {
+    std::int64_t First, Last;
+};
+
+// The steps of a line from `start` towards `end`, the end itself left out, that land on the
+// pixels 0 .. along - 1 of the picture.
+TSteps StepsOnPicture(std::int64_t start, std::int64_t end, int along)
+{
+    const std::int64_t last = std::abs(end - start) - 1;
+    if (end > start) // 0 <= start + i <= along - 1
+        return {std::max<std::int64_t>(-start, 0), std::min<std::int64_t>(along - 1 - start, last)};
+    // 0 <= start - i <= along - 1
+    return {std::max<std::int64_t>(start - (along - 1), 0), std::min<std::int64_t>(start, last)};
+}
+
+// A dotted line paints step i when ((phase + i) mod 2·dash) < dash; `phase` is below 2·dash. Moves
+// each end of `steps` inwards onto a painted step: the first to where the next dot starts, the last
+// to where the dot before it ends.
+void TrimToDots(TSteps &steps, std::int64_t phase, std::int64_t dash)
+{
+    const std::int64_t period = 2 * dash;
+    const std::int64_t atFirst = FloorMod(phase + steps.First, period);
+    const std::int64_t atLast = FloorMod(phase + steps.Last, period);
+    if (atFirst >= dash)
+        steps.First += period - atFirst;
+    if (atLast >= dash)
+        steps.Last -= atLast - (dash - 1);
+}
+
+// The same dots read along the picture instead of along the line: pixel q is painted when
+// ((q - origin) mod 2·dash) < dash, for the origin given here in [0, 2·dash).
+// - Forwards, q = start + i, so phase + i = q - (start - phase): origin = start - phase.
+// - Backwards, q = start - i, so phase + i = (start + phase) - q: the dot is read in the opposite
+//   sense. With origin = start + phase - (dash - 1), q - origin = (dash - 1) - (phase + i), which
+//   lies in 0 .. dash - 1 (mod 2·dash) exactly when phase + i does.
+std::int64_t DotOrigin(bool forwards, std::int64_t start, std::int64_t phase, std::int64_t dash)
+{
+    return FloorMod(forwards ? start - phase : start + phase - (dash - 1), 2 * dash);
+}
+
+} // namespace
+
 bool TCanvas::Span(std::int64_t start, std::int64_t end, int along, std::uint64_t phase, TStraight &line) const
 {
-    // The rasterizer's pixels: steps start + s·i for i = 0 .. length - 1 along the line; when
-    // dotted, step i is painted when ((phase + i) mod 2·dash) < dash.
-    const std::int64_t length = std::abs(end - start);
-    const std::int64_t s = end > start ? 1 : -1;
-    std::int64_t iLo = s > 0 ? -start : start - (along - 1);
-    std::int64_t iHi = s > 0 ? (along - 1) - start : start;
-    iLo = std::max<std::int64_t>(iLo, 0);
-    iHi = std::min<std::int64_t>(iHi, length - 1);
+    const bool forwards = end > start;
+    TSteps steps = StepsOnPicture(start, end, along);
     line.Period = line.On = 1;
     line.Origin = 0;
     if (Pen_.Style == psDot) {
         const std::int64_t dash = DeviceDash_, period = 2 * dash;
         const std::int64_t p = std::int64_t(phase % std::uint64_t(period));
-        const std::int64_t atLo = FloorMod(p + iLo, period), atHi = FloorMod(p + iHi, period);
-        if (atLo >= dash)
-            iLo += period - atLo;
-        if (atHi >= dash)
-            iHi -= atHi - dash + 1;
-        // Where a dot starts, along: the pattern read from the line's start in its own direction.
+        TrimToDots(steps, p, dash);
         line.Period = int(period);
         line.On = int(dash);
-        line.Origin = int(FloorMod(s > 0 ? start - p : start + p - dash + 1, period));
+        line.Origin = int(DotOrigin(forwards, start, p, dash));
     }
-    if (iLo > iHi)
+    if (steps.First > steps.Last)
         return false;
-    const std::int64_t a = start + s * iLo, b = start + s * iHi;
+    // Back from steps to pixels, lowest first.
+    const std::int64_t a = forwards ? start + steps.First : start - steps.First;
+    const std::int64_t b = forwards ? start + steps.Last : start - steps.Last;
     line.First = int(std::min(a, b));
     line.Last = int(std::max(a, b));
     return true;
@@ -220,11 +258,11 @@ void TCanvas::StraightsTo(bool vertical, const std::int64_t *fixed, std::size_t 
     DotPhase_ = static_cast<std::uint64_t>(std::abs(to - from));
 }
 
-void TCanvas::Flush() const
+void TCanvas::Flush()
 {
     if (!FillPending_ && Kept_.Empty())
         return;
-    Kept_.Write(const_cast<QImage &>(Picture_), FillPending_, FillPixel_);
+    Kept_.Write(Picture_, FillPending_, FillPixel_);
     FillPending_ = false;
 }
 

@@ -24,12 +24,11 @@ public:
     QSize Size() const { return Picture_.size(); }
     QSize LogicalSize() const { return LogicalSize_; }
     qreal Ratio() const { return Ratio_; }
-    // The picture with everything drawn so far.
-    const QImage &Picture() const
-    {
-        Flush();
-        return Picture_;
-    }
+    // The picture as written so far: what is kept back (see Flush) is not in it yet.
+    const QImage &Picture() const { return Picture_; }
+    // Writes the kept-back fill and straight lines into the picture; afterwards Picture() holds
+    // everything drawn. Whatever reads the picture (a paint, a copy) flushes first.
+    void Flush();
 
     // The pen as the program set it; its width in logical pixels.
     const TPen &Pen() const { return Pen_; }
@@ -84,7 +83,6 @@ private:
     // dot (and a gap) max(1, ratio), each rounded half to even.
     TPen DrawnPen() const;
     void UpdateDevicePen();
-    void Flush() const;
     void MarkDirty(const QRect &rect);
 
     QImage Picture_;
@@ -97,7 +95,7 @@ private:
     std::uint64_t DotPhase_ = 0;
     QRect Dirty_;
     std::function<void()> OnDirty_;
-    mutable bool FillPending_ = false;
+    bool FillPending_ = false;
     std::uint32_t FillPixel_ = 0;
-    mutable TStraightRows Kept_;
+    TStraightRows Kept_;
 };

@@ -40,74 +40,118 @@ int TStraightRows::RunOf(std::uint32_t pixel)
     return int(RunPixels_.size()) - 1;
 }
 
+// A row is worth copying from a written row of its kind only when its lines paint more than a
+// sixteenth of it. The fill writes whole cache lines without reading them; a copy reads a whole row
+// as well, which a row of a few line pixels does not repay.
+constexpr std::size_t CopyAboveOneIn = 16;
+
+// The copy needs a row's kind to be known: one bit per shape in a 64-bit mask, and at most one row
+// line in the row.
+constexpr std::size_t MaxMaskedShapes = 64;
+
+class TStraightRows::TWrittenKinds {
+public:
+    // The row written for this kind, or null.
+    const std::uint32_t *Find(const TKind &kind) const
+    {
+        const auto same = std::find(Kinds_, Kinds_ + Count_, kind);
+        return same != Kinds_ + Count_ ? Rows_[same - Kinds_] : nullptr;
+    }
+    // The first few kinds only: a grid of one pen has at most four.
+    void Remember(const TKind &kind, const std::uint32_t *row)
+    {
+        if (Count_ < MaxKinds) {
+            Kinds_[Count_] = kind;
+            Rows_[Count_++] = row;
+        }
+    }
+
+private:
+    static constexpr std::size_t MaxKinds = 8;
+    TKind Kinds_[MaxKinds];
+    const std::uint32_t *Rows_[MaxKinds];
+    std::size_t Count_ = 0;
+};
+
 void TStraightRows::Write(QImage &picture, bool fill, std::uint32_t fillPixel)
 {
-    // The columns as shapes in the order of their runs, the row lines by row and run.
     const std::vector<TShape> shapes = GroupColumns();
     SortRows();
-
-    // The rows that anything touches.
-    int top = picture.height(), bottom = -1;
-    if (fill) {
-        top = 0;
-        bottom = picture.height() - 1;
-    }
-    for (const TStraight &c : Columns_)
-        top = std::min(top, c.First), bottom = std::max(bottom, c.Last);
-    for (const TStraight &r : Rows_)
-        top = std::min(top, r.Fixed), bottom = std::max(bottom, r.Fixed);
+    const auto [top, bottom] = RowsTouched(picture.height(), fill);
 
     // Each row filled, or copied from a row of its kind, then its lines written over the fill.
     auto *bits = reinterpret_cast<std::uint32_t *>(picture.bits());
     const qsizetype stride = picture.bytesPerLine() / 4;
     const int width = picture.width();
-    constexpr std::size_t MaxKinds = 8;
-    TKind kinds[MaxKinds];
-    const std::uint32_t *kindRows[MaxKinds];
-    std::size_t kindCount = 0;
-    const bool alike = fill && shapes.size() <= 64;
+    const bool kindsKnown = fill && shapes.size() <= MaxMaskedShapes;
+    TWrittenKinds written;
     std::size_t nextRow = 0;
     for (int y = top; y <= bottom; ++y) {
         std::uint32_t *row = bits + y * stride;
-        const std::size_t rowsBegin = nextRow;
-        while (nextRow < Rows_.size() && Rows_[nextRow].Fixed == y)
-            ++nextRow;
-        std::uint64_t crossing = 0;
-        std::size_t drawn = 0;
-        for (std::size_t s = 0; s < shapes.size() && s < 64; ++s)
-            if (shapes[s].Pixels.Paints(y)) {
-                crossing |= std::uint64_t(1) << s;
-                drawn += shapes[s].End - shapes[s].Begin;
-            }
-        for (std::size_t r = rowsBegin; r < nextRow; ++r) {
-            const TStraight &line = Rows_[r];
-            drawn += std::size_t(line.Last - line.First) * std::size_t(line.On) / std::size_t(line.Period) + 1;
-        }
-        // A row with few pixels over the fill is quicker filled and written than copied: the fill
-        // writes whole cache lines without reading them, a copy of a row this short does not.
-        const bool keyed = alike && nextRow - rowsBegin <= 1 && drawn * 16 > std::size_t(width);
-        TKind kind{crossing, 0, 0, 0, 0, 0, 0};
-        if (nextRow - rowsBegin == 1) {
-            const TStraight &r = Rows_[rowsBegin];
-            kind = {crossing, r.Run, r.First, r.Last, r.Period, r.On, r.Origin};
-        }
+        const std::size_t rowsBegin = RowLinesOf(y, nextRow);
+        const TCrossing crossing = Crossing(shapes, y, rowsBegin, nextRow);
+        const bool copyable = kindsKnown && nextRow - rowsBegin <= 1 &&
+                              crossing.Drawn * CopyAboveOneIn > std::size_t(width);
+        const TKind kind = copyable ? KindOf(crossing.Shapes, rowsBegin, nextRow) : TKind{};
         if (fill) {
-            if (keyed) {
-                const auto same = std::find(kinds, kinds + kindCount, kind);
-                if (same != kinds + kindCount) {
-                    std::memcpy(row, kindRows[same - kinds], std::size_t(width) * sizeof(std::uint32_t));
-                    continue;
-                }
+            if (const std::uint32_t *same = copyable ? written.Find(kind) : nullptr) {
+                std::memcpy(row, same, std::size_t(width) * sizeof(std::uint32_t));
+                continue;
             }
             FillPixels(row, width, fillPixel);
         }
-        WriteRow(row, y, rowsBegin, nextRow, shapes, crossing);
-        if (keyed && kindCount < MaxKinds) {
-            kinds[kindCount] = kind;
-            kindRows[kindCount++] = row;
-        }
+        WriteRow(row, y, rowsBegin, nextRow, shapes, crossing.Shapes);
+        if (copyable)
+            written.Remember(kind, row);
     }
     Clear();
+}
+
+std::pair<int, int> TStraightRows::RowsTouched(int height, bool fill) const
+{
+    int top = height, bottom = -1;
+    if (fill) {
+        top = 0;
+        bottom = height - 1;
+    }
+    for (const TStraight &c : Columns_)
+        top = std::min(top, c.First), bottom = std::max(bottom, c.Last);
+    for (const TStraight &r : Rows_)
+        top = std::min(top, r.Fixed), bottom = std::max(bottom, r.Fixed);
+    return {top, bottom};
+}
+
+std::size_t TStraightRows::RowLinesOf(int y, std::size_t &next) const
+{
+    const std::size_t begin = next;
+    while (next < Rows_.size() && Rows_[next].Fixed == y)
+        ++next;
+    return begin;
+}
+
+TStraightRows::TCrossing TStraightRows::Crossing(const std::vector<TShape> &shapes, int y, std::size_t rowsBegin,
+                                                 std::size_t rowsEnd) const
+{
+    TCrossing crossing;
+    for (std::size_t s = 0; s < shapes.size() && s < MaxMaskedShapes; ++s)
+        if (shapes[s].Pixels.Paints(y)) {
+            crossing.Shapes |= std::uint64_t(1) << s;
+            crossing.Drawn += shapes[s].End - shapes[s].Begin;
+        }
+    for (std::size_t r = rowsBegin; r < rowsEnd; ++r) {
+        const TStraight &line = Rows_[r];
+        crossing.Drawn += std::size_t(line.Last - line.First) * std::size_t(line.On) / std::size_t(line.Period) + 1;
+    }
+    return crossing;
+}
+
+// Over a fill, the shapes that cross a row and its one row line (if any) make its pixels.
+TStraightRows::TKind TStraightRows::KindOf(std::uint64_t shapes, std::size_t rowsBegin, std::size_t rowsEnd) const
+{
+    if (rowsEnd - rowsBegin != 1)
+        return {shapes, 0, 0, 0, 0, 0, 0};
+    const TStraight &r = Rows_[rowsBegin];
+    return {shapes, r.Run, r.First, r.Last, r.Period, r.On, r.Origin};
 }
 
 std::vector<TStraightRows::TShape> TStraightRows::GroupColumns()
@@ -134,7 +178,6 @@ void TStraightRows::SortRows()
               [](const TStraight &a, const TStraight &b) { return std::tie(a.Fixed, a.Run) < std::tie(b.Fixed, b.Run); });
 }
 
-// The row's lines in run order: a run's row lines go before the columns of any later run.
 void TStraightRows::WriteRow(std::uint32_t *row, int y, std::size_t rowsBegin, std::size_t rowsEnd,
                              const std::vector<TShape> &shapes, std::uint64_t crossing) const
 {
@@ -143,8 +186,8 @@ void TStraightRows::WriteRow(std::uint32_t *row, int y, std::size_t rowsBegin, s
         const TShape &shape = shapes[s];
         for (; r < rowsEnd && Rows_[r].Run < shape.Pixels.Run; ++r)
             WriteLine(row, Rows_[r], RunPixels_[std::size_t(Rows_[r].Run)]);
-        // Beyond 64 shapes the mask has no bit: tested afresh.
-        if (s < 64 ? (crossing >> s) & 1 : shape.Pixels.Paints(y)) {
+        // Beyond the mask's shapes there is no bit: tested afresh.
+        if (s < MaxMaskedShapes ? (crossing >> s) & 1 : shape.Pixels.Paints(y)) {
             const std::uint32_t pixel = RunPixels_[std::size_t(shape.Pixels.Run)];
             for (std::size_t c = shape.Begin; c < shape.End; ++c)
                 row[Columns_[c].Fixed] = pixel;

@@ -3,27 +3,14 @@
 // picture in one pass, a row at a time. Drawn one by one, a vertical line costs a cache miss per
 // pixel and every line walks memory the fill just left. All positions are device pixels.
 
+#include "Pixels.h"
+
 #include <QImage>
 
+#include <cstddef>
 #include <cstdint>
-#include <cwchar>
+#include <utility>
 #include <vector>
-
-// `count` pixels from `row` on set to `pixel`. wchar_t is 32 bits here, and the C library's wmemset
-// is its fastest 32-bit fill.
-inline void FillPixels(std::uint32_t *row, int count, std::uint32_t pixel)
-{
-    static_assert(sizeof(wchar_t) == sizeof(std::uint32_t));
-    std::wmemset(reinterpret_cast<wchar_t *>(row), static_cast<wchar_t>(pixel), std::size_t(count));
-}
-
-// a mod m in [0, m), for m > 0 and a of either sign.
-template <class Int>
-inline Int FloorMod(Int a, Int m)
-{
-    const Int r = a % m;
-    return r < 0 ? r + m : r;
-}
 
 // One column (or row) of pixels of a straight line.
 struct TStraight {
@@ -75,8 +62,31 @@ private:
         bool operator==(const TKind &) const = default;
     };
 
+    // What crosses one row: which shapes (bit s for shape s, the first 64 only) and how many pixels
+    // all its lines paint.
+    struct TCrossing {
+        std::uint64_t Shapes = 0;
+        std::size_t Drawn = 0;
+    };
+    // Rows already written over the fill, by kind, to copy a row of the same kind from.
+    class TWrittenKinds;
+
+    // The steps of Write, in order.
+    // Sorts the columns by run and pattern and groups those that paint the same rows into shapes.
     std::vector<TShape> GroupColumns();
+    // Sorts the row lines by row, then run.
     void SortRows();
+    // The first and last row anything is written to; none when last < first.
+    std::pair<int, int> RowsTouched(int height, bool fill) const;
+    // The row lines of row y are [the returned index, next): `next` walks the sorted row lines in
+    // step with the rows, from the top.
+    std::size_t RowLinesOf(int y, std::size_t &next) const;
+    // What crosses row y: the shapes that paint it and the row lines [rowsBegin, rowsEnd).
+    TCrossing Crossing(const std::vector<TShape> &shapes, int y, std::size_t rowsBegin, std::size_t rowsEnd) const;
+    // The kind of a row with at most one row line.
+    TKind KindOf(std::uint64_t shapes, std::size_t rowsBegin, std::size_t rowsEnd) const;
+    // The row's lines over what is in it, in run order: a run's row lines go before the columns of
+    // any later run, so where lines of two colours cross the later still wins.
     void WriteRow(std::uint32_t *row, int y, std::size_t rowsBegin, std::size_t rowsEnd,
                   const std::vector<TShape> &shapes, std::uint64_t crossing) const;
 

@@ -14,7 +14,7 @@ TMyImage2::TMyImage2(TPanel *owner)
     owner->Realign();
     SetOrigin(width() / 2, height() / 2);
     SetScale(60);
-    Canvas(); // creates the picture at the aligned size
+    FitPicture(); // creates the picture at the aligned size
     ResetMatrix();
     show();
 }
@@ -41,6 +41,7 @@ void TMyImage2::SetPenWidth(int width)
 
 void TMyImage2::FillBackground(TColor color)
 {
+    FitPicture();
     TCanvas &canvas = Canvas();
     const TBrush saved = canvas.Brush();
     canvas.SetBrushColor(color);
@@ -125,7 +126,7 @@ QPoint TMyImage2::WorldToPixel(double x, double y) const
 
 TDevicePoint TMyImage2::WorldToDevice(double x, double y) const
 {
-    return MapToDevice(*this, const_cast<TMyImage2 *>(this)->Canvas().Ratio(), x, y);
+    return MapToDevice(*this, Canvas().Ratio(), x, y);
 }
 
 QPointF TMyImage2::PixelToWorld(int px, int py) const
@@ -143,12 +144,14 @@ QPointF TMyImage2::PixelToWorld(int px, int py) const
 
 void TMyImage2::MoveToWorld(double x, double y)
 {
+    FitPicture();
     TCanvas &canvas = Canvas();
     canvas.MoveTo(MapToDevice(*this, canvas.Ratio(), x, y));
 }
 
 void TMyImage2::LineToWorld(double x, double y)
 {
+    FitPicture();
     TCanvas &canvas = Canvas();
     canvas.LineTo(MapToDevice(*this, canvas.Ratio(), x, y));
 }
@@ -170,6 +173,7 @@ void Straights(TMyImage2 &image, bool vertical, std::int64_t first, std::int64_t
 {
     if (first > last)
         return;
+    image.FitPicture();
     TCanvas &canvas = image.Canvas();
     const qreal ratio = canvas.Ratio();
     const TMatrix &m = image.Matrix();
@@ -256,6 +260,7 @@ void TMyImage3::PlotSteps(RealFunction fn, std::uint16_t count, double from, dou
     // failure in point order still ends the curve at the point before it.
     constexpr unsigned Batch = 128;
     double xs[Batch], ys[Batch];
+    FitPicture();
     TCanvas &canvas = Canvas();
     const qreal ratio = canvas.Ratio();
     const unsigned total = count + 1u;

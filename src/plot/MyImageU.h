@@ -52,7 +52,8 @@ public:
     QPoint WorldToPixel(double x, double y) const;
     // World point (y up) to the device pixel of the picture nearest to the ratio times its exact,
     // unrounded logical position, rounded half to even; raises what WorldToPixel raises, whatever
-    // the ratio. At a ratio of 1 it is WorldToPixel's pixel.
+    // the ratio. At a ratio of 1 it is WorldToPixel's pixel. The ratio is the picture's as it stands:
+    // every drawing below fits the picture to the control first.
     TDevicePoint WorldToDevice(double x, double y) const;
     // Pixel (y down) to the world point (y up), the unrounded inverse; EIntOverflow when a pixel
     // difference leaves the 32-bit range.

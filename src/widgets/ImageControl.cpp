@@ -16,7 +16,7 @@ TImageControl::TImageControl(QWidget *parent)
     Canvas_.SetOnDirty([this] { QMetaObject::invokeMethod(this, &TImageControl::FlushDirty, Qt::QueuedConnection); });
 }
 
-TCanvas &TImageControl::Canvas()
+void TImageControl::FitPicture()
 {
     const qreal ratio = devicePixelRatioF();
     if (!Created_ || Canvas_.LogicalSize() != size() || Canvas_.Ratio() != ratio) {
@@ -28,7 +28,6 @@ TCanvas &TImageControl::Canvas()
         if (newRatio)
             SendRatioChanged();
     }
-    return Canvas_;
 }
 
 void TImageControl::Repaint()
@@ -97,6 +96,7 @@ void TImageControl::paintEvent(QPaintEvent *event)
     CheckRatio();
     QPainter painter(this);
     const QRect area = event->rect(); // logical pixels
+    Canvas_.Flush();
     const QImage &picture = Canvas_.Picture();
     const qreal ratio = picture.devicePixelRatio();
     if (ratio == 1) {

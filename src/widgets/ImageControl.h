@@ -1,7 +1,8 @@
 #pragma once
 // The image control: a widget that owns a retained picture and shows it. All drawing goes into the
-// picture through Canvas(); painting only copies the part that changed onto the screen. The picture
-// has the screen's own pixels: the control's size times the window's device pixel ratio.
+// picture through Canvas(), after FitPicture(); painting only copies the part that changed onto the
+// screen. The picture has the screen's own pixels: the control's size times the window's device
+// pixel ratio.
 
 #include "Canvas.h"
 
@@ -12,9 +13,13 @@ class TImageControl : public QWidget {
 public:
     explicit TImageControl(QWidget *parent);
 
-    // The canvas of the picture. The picture is created at the control's size and device pixel
-    // ratio on first use and follows both from then on, keeping what fits of its old content.
-    TCanvas &Canvas();
+    // Makes the picture the control's size at the window's device pixel ratio (creating it the first
+    // time), keeping what fits of its old pixels. At a new ratio those are stretched: RatioChanged
+    // is sent, once, so that the graph is drawn anew. Called where a drawing starts.
+    void FitPicture();
+    // The canvas of the picture as it stands.
+    TCanvas &Canvas() { return Canvas_; }
+    const TCanvas &Canvas() const { return Canvas_; }
     // Paints what changed in the picture at once, without going through the event loop.
     void Repaint();
 

@@ -1,4 +1,5 @@
 #include "Delay.h"
+#include "Drawn.h"
 #include "MyImageU.h"
 #include "Polynomial.h"
 #include "RuntimeErrors.h"
@@ -27,7 +28,7 @@ struct Rig {
         graph->SetScale(40);
         graph->FillBackground(0xF0FFF0);
     }
-    QImage picture() const { return graph->Canvas().Picture().copy(); }
+    QImage picture() const { return Drawn(graph->Canvas()).copy(); }
 };
 
 // The cursor as applying the coefficients leaves it at x.
@@ -44,7 +45,7 @@ TAnimationCursor CursorAt(double x)
 QImage Lasting(const QImage &before, double x0, double x1)
 {
     Rig r;
-    const_cast<QImage &>(r.graph->Canvas().Picture()) = before.copy();
+    const_cast<QImage &>(Drawn(r.graph->Canvas())) = before.copy();
     TMyImage &g = *r.graph;
     g.SetPenWidth(3);
     g.SetPenColor(clBlack);

@@ -1,4 +1,5 @@
 #include "Canvas.h"
+#include "Drawn.h"
 #include "LineRaster.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ TEST_P(EndPixel, IsLeftOutAndTheStartIsDrawn)
     const QPoint from(20, 15), to(20 + 7 * GetParam().dx, 15 + 5 * GetParam().dy);
     canvas.MoveTo(from.x(), from.y());
     canvas.LineTo(to.x(), to.y());
-    const auto painted = Painted(canvas.Picture());
+    const auto painted = Painted(Drawn(canvas));
     EXPECT_TRUE(painted.count({from.x(), from.y()}));
     EXPECT_FALSE(painted.count({to.x(), to.y()}));
     EXPECT_EQ(painted, Reference(from, to, canvas.ClipRect()));
@@ -87,7 +88,7 @@ TEST(Lines, BresenhamStepsOnTheMinorAxis)
     canvas.MoveTo(0, 0);
     canvas.LineTo(5, 2);
     const std::set<std::pair<int, int>> expected{{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}};
-    EXPECT_EQ(Painted(canvas.Picture()), expected);
+    EXPECT_EQ(Painted(Drawn(canvas)), expected);
 }
 
 TEST(Lines, ZeroLengthDrawsNothing)
@@ -99,7 +100,7 @@ TEST(Lines, ZeroLengthDrawsNothing)
         canvas.MoveTo(5, 5);
         canvas.LineTo(5, 5);
     }
-    EXPECT_TRUE(Painted(canvas.Picture()).empty());
+    EXPECT_TRUE(Painted(Drawn(canvas)).empty());
     EXPECT_TRUE(canvas.TakeDirty().isEmpty());
 }
 
@@ -112,7 +113,7 @@ TEST(Lines, ClippedLinesMatchTheUnclippedOnesInsideThePicture)
         const QPoint from(coordinate(random), coordinate(random)), to(coordinate(random), coordinate(random));
         canvas.MoveTo(from.x(), from.y());
         canvas.LineTo(to.x(), to.y());
-        ASSERT_EQ(Painted(canvas.Picture()), Reference(from, to, canvas.ClipRect()))
+        ASSERT_EQ(Painted(Drawn(canvas)), Reference(from, to, canvas.ClipRect()))
             << "from " << from.x() << "," << from.y() << " to " << to.x() << "," << to.y();
     }
 }
@@ -124,7 +125,7 @@ TEST(Lines, AVeryLongLineDrawsExactlyItsVisiblePixels)
     const QPoint from(-1000000000, -999999990), to(1000000000, 1000000030);
     canvas.MoveTo(from.x(), from.y());
     canvas.LineTo(to.x(), to.y());
-    const auto painted = Painted(canvas.Picture());
+    const auto painted = Painted(Drawn(canvas));
     ASSERT_FALSE(painted.empty());
     // Step i lands on x = from.x + i; its row follows the line's defining formula.
     std::set<std::pair<int, int>> expected;
@@ -148,14 +149,14 @@ TEST(Lines, WidePensAddPixelsAcrossTheMinorAxis)
     for (int x = 2; x < 6; ++x)
         for (int y = 9; y <= 11; ++y)
             expected.insert({x, y});
-    EXPECT_EQ(Painted(canvas.Picture()), expected);
+    EXPECT_EQ(Painted(Drawn(canvas)), expected);
 
     TCanvas thin = MakeCanvas();
     thin.SetPenWidth(2);
     thin.MoveTo(4, 3);
     thin.LineTo(4, 6);
     const std::set<std::pair<int, int>> two{{4, 3}, {5, 3}, {4, 4}, {5, 4}, {4, 5}, {5, 5}};
-    EXPECT_EQ(Painted(thin.Picture()), two);
+    EXPECT_EQ(Painted(Drawn(thin)), two);
 }
 
 TEST(Lines, DotsAlternateAndCarryTheirPhaseAlongAPolyline)
@@ -168,7 +169,7 @@ TEST(Lines, DotsAlternateAndCarryTheirPhaseAlongAPolyline)
     canvas.MoveTo(0, 2); // a move starts the pattern afresh
     canvas.LineTo(3, 2);
     const std::set<std::pair<int, int>> expected{{0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0}, {0, 2}, {2, 2}};
-    EXPECT_EQ(Painted(canvas.Picture()), expected);
+    EXPECT_EQ(Painted(Drawn(canvas)), expected);
 }
 
 TEST(Lines, TheyTakeThePenColourWithOpaqueAlpha)
@@ -177,11 +178,11 @@ TEST(Lines, TheyTakeThePenColourWithOpaqueAlpha)
     canvas.SetPenColor(clRed);
     canvas.MoveTo(1, 1);
     canvas.LineTo(3, 1);
-    EXPECT_EQ(canvas.Picture().pixel(1, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(Drawn(canvas).pixel(1, 1), qRgb(255, 0, 0));
     canvas.SetPenColor(0x00C08040); // $00BBGGRR
     canvas.MoveTo(1, 2);
     canvas.LineTo(3, 2);
-    EXPECT_EQ(canvas.Picture().pixel(1, 2), qRgb(0x40, 0x80, 0xC0));
+    EXPECT_EQ(Drawn(canvas).pixel(1, 2), qRgb(0x40, 0x80, 0xC0));
 }
 
 class NotXor : public testing::TestWithParam<int> {};
@@ -192,8 +193,8 @@ TEST_P(NotXor, DrawingTheSameLinesTwiceRestoresThePicture)
     // A picture with something on it: a gradient of colours.
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 60; ++x)
-            const_cast<QImage &>(canvas.Picture()).setPixel(x, y, qRgb(x * 4, y * 5, (x * y) & 0xFF));
-    const QImage before = canvas.Picture().copy();
+            const_cast<QImage &>(Drawn(canvas)).setPixel(x, y, qRgb(x * 4, y * 5, (x * y) & 0xFF));
+    const QImage before = Drawn(canvas).copy();
     canvas.SetPenMode(pmNotXor);
     canvas.SetPenWidth(GetParam());
     auto draw = [&] {
@@ -207,12 +208,12 @@ TEST_P(NotXor, DrawingTheSameLinesTwiceRestoresThePicture)
         canvas.LineTo(45, 10);
     };
     draw();
-    EXPECT_NE(canvas.Picture(), before);
+    EXPECT_NE(Drawn(canvas), before);
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 60; ++x)
-            ASSERT_EQ(qAlpha(canvas.Picture().pixel(x, y)), 255);
+            ASSERT_EQ(qAlpha(Drawn(canvas).pixel(x, y)), 255);
     draw();
-    EXPECT_EQ(canvas.Picture(), before);
+    EXPECT_EQ(Drawn(canvas), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, NotXor, testing::Values(1, 2, 3));
@@ -224,11 +225,11 @@ TEST(NotXor, InvertsPenXorPixel)
     canvas.SetPenColor(clRed); // on white: ~(ff0000 ^ ffffff) = ff0000
     canvas.MoveTo(0, 0);
     canvas.LineTo(1, 0);
-    EXPECT_EQ(canvas.Picture().pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(Drawn(canvas).pixel(0, 0), qRgb(255, 0, 0));
     canvas.SetPenColor(clGray); // on red: ~(808080 ^ ff0000) = 807f7f
     canvas.MoveTo(0, 0);
     canvas.LineTo(1, 0);
-    EXPECT_EQ(canvas.Picture().pixel(0, 0), qRgb(0x80, 0x7F, 0x7F));
+    EXPECT_EQ(Drawn(canvas).pixel(0, 0), qRgb(0x80, 0x7F, 0x7F));
 }
 
 TEST(Fill, PaintsTheRectangleWithTheBrushAndReportsItDirty)
@@ -237,9 +238,9 @@ TEST(Fill, PaintsTheRectangleWithTheBrushAndReportsItDirty)
     canvas.TakeDirty();
     canvas.SetBrushColor(0xF0FFF0);
     canvas.FillRect(QRect(2, 3, 4, 5));
-    EXPECT_EQ(canvas.Picture().pixel(2, 3), qRgb(240, 255, 240));
-    EXPECT_EQ(canvas.Picture().pixel(5, 7), qRgb(240, 255, 240));
-    EXPECT_EQ(canvas.Picture().pixel(6, 7), White);
+    EXPECT_EQ(Drawn(canvas).pixel(2, 3), qRgb(240, 255, 240));
+    EXPECT_EQ(Drawn(canvas).pixel(5, 7), qRgb(240, 255, 240));
+    EXPECT_EQ(Drawn(canvas).pixel(6, 7), White);
     EXPECT_EQ(canvas.TakeDirty(), QRect(2, 3, 4, 5));
     canvas.MoveTo(0, 0);
     canvas.LineTo(3, 0);
@@ -263,7 +264,7 @@ TEST(Order, TheLaterOfTwoCrossingLinesWins)
     line(clBlack, psSolid, {0, 10}, {20, 10}); // an axis over the grid
     line(clRed, psSolid, {5, 19}, {5, 2});   // over the axis, upwards
     line(clBlue, psSolid, {3, 3}, {9, 9});   // a diagonal over all of them
-    const QImage &p = canvas.Picture();
+    const QImage &p = Drawn(canvas);
     EXPECT_EQ(p.pixel(5, 0), qRgb(192, 192, 192));
     EXPECT_EQ(p.pixel(5, 1), qRgb(240, 255, 240)); // a dot's gap
     EXPECT_EQ(p.pixel(5, 10), qRgb(255, 0, 0));    // red over black
@@ -275,11 +276,11 @@ TEST(Order, TheLaterOfTwoCrossingLinesWins)
     // A fill over the whole picture covers what came before it; a smaller one too.
     canvas.SetBrushColor(clWhite);
     canvas.FillRect(QRect(0, 0, 6, 6));
-    EXPECT_EQ(canvas.Picture().pixel(5, 5), qRgb(255, 255, 255));
-    EXPECT_EQ(canvas.Picture().pixel(6, 6), qRgb(0, 0, 255));
+    EXPECT_EQ(Drawn(canvas).pixel(5, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(Drawn(canvas).pixel(6, 6), qRgb(0, 0, 255));
     line(clBlack, psSolid, {0, 15}, {20, 15});
     canvas.FillRect(canvas.ClipRect());
-    EXPECT_EQ(canvas.Picture().pixel(3, 15), qRgb(255, 255, 255));
+    EXPECT_EQ(Drawn(canvas).pixel(3, 15), qRgb(255, 255, 255));
 }
 
 TEST(Resize, KeepsWhatFitsAndWhitensTheRest)
@@ -289,8 +290,8 @@ TEST(Resize, KeepsWhatFitsAndWhitensTheRest)
     canvas.FillRect(canvas.ClipRect());
     canvas.SetSize(QSize(20, 5));
     EXPECT_EQ(canvas.ClipRect(), QRect(0, 0, 20, 5));
-    EXPECT_EQ(canvas.Picture().pixel(9, 4), qRgb(0, 0, 0));
-    EXPECT_EQ(canvas.Picture().pixel(10, 4), White);
+    EXPECT_EQ(Drawn(canvas).pixel(9, 4), qRgb(0, 0, 0));
+    EXPECT_EQ(Drawn(canvas).pixel(10, 4), White);
 }
 
 // A path drawn at once against the same points drawn with the clipping rasterizer one line at a
@@ -343,7 +344,7 @@ TEST_P(Path, DrawsWhatLineAfterLineDraws)
             written |= RasterLine(plain, plain.rect(), std::exchange(at, p), p, GetParam().device, phase);
         written |= RasterLine(plain, plain.rect(), at, start, GetParam().device, phase);
 
-        QImage drawn = canvas.Picture().copy();
+        QImage drawn = Drawn(canvas).copy();
         drawn.setDevicePixelRatio(1);
         ASSERT_EQ(drawn, plain) << "path " << n;
         ASSERT_EQ(canvas.PenPos(), start);
@@ -426,7 +427,7 @@ TEST_P(Straights, DrawWhatMoveAndLineDrawForEachLine)
         }
         RasterLine(plain, plain.rect(), at, next, GetParam().device, phase);
 
-        QImage drawn = canvas.Picture().copy();
+        QImage drawn = Drawn(canvas).copy();
         drawn.setDevicePixelRatio(1);
         ASSERT_EQ(drawn, plain) << "family " << n;
         if (!fixed.empty()) {

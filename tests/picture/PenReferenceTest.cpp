@@ -4,6 +4,7 @@
 // and width 3 the one above (or left of) it too; a dotted pen paints every other step, counted from
 // the last move; not-xor makes a pixel the inverse of pen xor pixel.
 #include "Canvas.h"
+#include "Drawn.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +132,7 @@ TEST_P(PenRule, EveryPenDrawsWhatTheRuleSays)
             QImage expected;
             if (ground == Ground::Pattern) {
                 canvas = PatternCanvas();
-                expected = canvas.Picture().copy();
+                expected = Drawn(canvas).copy();
             } else {
                 canvas.SetSize(QSize(Width, Height));
                 canvas.SetBrushColor(PaleGreen);
@@ -155,7 +156,7 @@ TEST_P(PenRule, EveryPenDrawsWhatTheRuleSays)
                 }
                 at = step.at;
             }
-            const QImage &got = canvas.Picture();
+            const QImage &got = Drawn(canvas);
             const std::string which = std::string(ground == Ground::Pattern ? "over the pattern" : "over a fill") +
                                       ", width " + std::to_string(pen.Width) + (pen.Style == psDot ? ", dotted" : "") +
                                       (pen.Mode == pmNotXor ? ", not-xor" : "");

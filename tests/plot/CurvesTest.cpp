@@ -1,3 +1,4 @@
+#include "Drawn.h"
 #include "MyImageU.h"
 #include "SurfaceFixture.h"
 #include "Polynomial.h"
@@ -30,7 +31,7 @@ QImage Expected(const std::vector<Segment> &lines)
     Surface s = MakeSurface();
     for (const Segment &l : lines)
         s.image->DrawLine(l[0], l[1], l[2], l[3]);
-    return s.image->Canvas().Picture().copy();
+    return Drawn(s.image->Canvas()).copy();
 }
 
 std::vector<Segment> Ticks(Segment axis, int from, int to, bool onX)
@@ -76,7 +77,7 @@ TEST(Axes, TickEveryIntegerTheTruncatedBoundsHold)
     for (const Case &c : cases) {
         Surface s = MakeSurface();
         s.image->DrawAxes(c.extent[0], c.extent[1], c.extent[2], c.extent[3]);
-        EXPECT_EQ(s.image->Canvas().Picture(), Expected(c.lines)) << c.extent[0] << " " << c.extent[1];
+        EXPECT_EQ(Drawn(s.image->Canvas()), Expected(c.lines)) << c.extent[0] << " " << c.extent[1];
     }
 }
 
@@ -84,19 +85,19 @@ TEST(Grid, LineAtEveryIntegerAcrossTheExtent)
 {
     Surface s = MakeSurface();
     s.image->DrawGrid(-1.5, 1.5, -1.5, 1.5);
-    EXPECT_EQ(s.image->Canvas().Picture(), Expected({{-1, -1.5, -1, 1.5}, {0, -1.5, 0, 1.5}, {1, -1.5, 1, 1.5},
+    EXPECT_EQ(Drawn(s.image->Canvas()), Expected({{-1, -1.5, -1, 1.5}, {0, -1.5, 0, 1.5}, {1, -1.5, 1, 1.5},
                                                      {-1.5, -1, 1.5, -1}, {-1.5, 0, 1.5, 0}, {-1.5, 1, 1.5, 1}}));
     Surface t = MakeSurface();
     t.image->DrawGrid(2.5, 4.2, 0.5, 0.7);
-    EXPECT_EQ(t.image->Canvas().Picture(), Expected({{2, 0.5, 2, 0.7}, {3, 0.5, 3, 0.7}, {4, 0.5, 4, 0.7}, {2.5, 0, 4.2, 0}}));
+    EXPECT_EQ(Drawn(t.image->Canvas()), Expected({{2, 0.5, 2, 0.7}, {3, 0.5, 3, 0.7}, {4, 0.5, 4, 0.7}, {2.5, 0, 4.2, 0}}));
 }
 
 TEST(Grid, BoundsBeyondThirtyTwoBitsAreRaisedWhereTheyAreConverted)
 {
     Surface s = MakeSurface();
-    const QImage blank = s.image->Canvas().Picture().copy();
+    const QImage blank = Drawn(s.image->Canvas()).copy();
     EXPECT_THROW(s.image->DrawGrid(-3e9, 1, -1, 1), ERangeError); // before any line
-    EXPECT_EQ(s.image->Canvas().Picture(), blank);
+    EXPECT_EQ(Drawn(s.image->Canvas()), blank);
 
     // One pixel per unit with the origin at the bottom of the 32-bit grid: y = 3e9 still maps to a
     // pixel, but not to a 32-bit bound. The vertical lines are all drawn first.
@@ -111,7 +112,7 @@ TEST(Axes, TickBoundsAreConvertedAfterTheLineAndOnlyForADrawnAxis)
 {
     Surface s = MakeSurface();
     s.image->DrawAxes(-3e9, 3, 1, 2); // the x axis is out of the extent: its bounds are never converted
-    EXPECT_EQ(s.image->Canvas().Picture(), Expected(Ticks({0, 1, 0, 2}, 1, 2, false)));
+    EXPECT_EQ(Drawn(s.image->Canvas()), Expected(Ticks({0, 1, 0, 2}, 1, 2, false)));
 
     s.image->SetScale(1);
     s.image->SetOrigin(INT_MAX - 3, 150);
@@ -208,7 +209,7 @@ TEST(Function, ACurveEndsAtThePointBeforeAFailure)
     s.image->SetScale(1);
     // Far from the view x⁴ leaves the 32-bit pixel range: the curve stops there.
     EXPECT_THROW(s.image->PlotFunction(EvalF, -300, 300), ERangeError);
-    const QImage &picture = s.image->Canvas().Picture();
+    const QImage &picture = Drawn(s.image->Canvas());
     bool anyDrawn = false;
     for (int x = 0; x < picture.width() && !anyDrawn; ++x)
         for (int y = 0; y < picture.height() && !anyDrawn; ++y)

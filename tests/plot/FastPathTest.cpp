@@ -2,6 +2,7 @@
 // copied, curves drawn as one path) against the same scene drawn plainly, line by line, with the
 // clipping rasterizer straight into a picture: the pixels must be identical, at the ratio of the
 // screen the test runs on (QT_SCALE_FACTOR).
+#include "Drawn.h"
 #include "LineRaster.h"
 #include "MyImageU.h"
 #include "Polynomial.h"
@@ -189,7 +190,7 @@ TEST_P(Scene, FastPathsDrawThePlainPixels)
 
     EXPECT_EQ(fastError, plainError);
     EXPECT_EQ(image->Canvas().PenPos(), plain.Pos);
-    const QImage &fast = image->Canvas().Picture();
+    const QImage &fast = Drawn(image->Canvas());
     if (fast != plain.Picture) {
         long long differ = 0;
         QPoint first(-1, -1);
@@ -252,7 +253,7 @@ TEST_P(Extents, GridAndAxesMatchTheLinesDrawnOneByOne)
         plain.Axes(e.Left, e.Right, e.Bottom, e.Top);
     });
     EXPECT_EQ(fastError, plainError);
-    EXPECT_EQ(image->Canvas().Picture(), plain.Picture);
+    EXPECT_EQ(Drawn(image->Canvas()), plain.Picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(

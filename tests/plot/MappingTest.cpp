@@ -1,3 +1,4 @@
+#include "Drawn.h"
 #include "MyImageU.h"
 #include "RuntimeErrors.h"
 #include "SurfaceFixture.h"
@@ -26,7 +27,7 @@ TEST(Construction, CentresTheOriginAtSixtyPixelsPerUnitOnAnAlignedPicture)
     EXPECT_EQ(s.image->Scale(), 60);
     const TMatrix &m = s.image->Matrix();
     EXPECT_TRUE(m.m11 == 1 && m.m12 == 0 && m.m13 == 0 && m.m21 == 0 && m.m22 == 1 && m.m23 == 0);
-    EXPECT_EQ(s.image->Canvas().Picture().size(), QSize(757, 391));
+    EXPECT_EQ(Drawn(s.image->Canvas()).size(), QSize(757, 391));
 }
 
 TEST(Construction, FillsWhatTheOwnersOtherAlignedControlsLeave)
@@ -95,11 +96,11 @@ TEST(Mapping, OffTheThirtyTwoBitGridIsRaisedAndNothingIsDrawn)
 {
     Surface s = MakeSurface(200, 100);
     s.image->FillBackground(clWhite);
-    const QImage before = s.image->Canvas().Picture().copy();
+    const QImage before = Drawn(s.image->Canvas()).copy();
     EXPECT_THROW(s.image->WorldToPixel(0, -1e8), ERangeError);
     EXPECT_THROW(s.image->DrawLine(0, 0, 0, -1e8), ERangeError);
     EXPECT_THROW(s.image->WorldToPixel(1e300, 0), EInvalidOp);
-    EXPECT_EQ(s.image->Canvas().Picture(), before);
+    EXPECT_EQ(Drawn(s.image->Canvas()), before);
 }
 
 TEST(Origin, AnOverflowingOffsetChangesNothing)
@@ -135,8 +136,8 @@ TEST(Background, LeavesBrushPenAndPositionAlone)
     s.image->SetPenMode(pmNotXor);
     canvas.MoveTo(7, 8);
     s.image->FillBackground(0xF0FFF0);
-    EXPECT_EQ(canvas.Picture().pixel(0, 0), qRgb(240, 255, 240));
-    EXPECT_EQ(canvas.Picture().pixel(29, 19), qRgb(240, 255, 240));
+    EXPECT_EQ(Drawn(canvas).pixel(0, 0), qRgb(240, 255, 240));
+    EXPECT_EQ(Drawn(canvas).pixel(29, 19), qRgb(240, 255, 240));
     EXPECT_EQ(canvas.Brush().Color, 0x123456u);
     EXPECT_EQ(canvas.Brush().Style, bsClear);
     EXPECT_EQ(canvas.Pen().Color, clRed);
@@ -155,7 +156,7 @@ TEST(Lines, ALineToContinuesFromTheEndOfTheLastLine)
     s.image->DrawLine(0, 0, 1, 1);
     EXPECT_EQ(s.image->Canvas().PenPos(), QPoint(30, 70));
     s.image->LineToWorld(2, 0);
-    const QImage &picture = s.image->Canvas().Picture();
+    const QImage &picture = Drawn(s.image->Canvas());
     EXPECT_EQ(picture.pixel(10, 90), qRgb(0, 0, 0)); // first segment's start
     EXPECT_EQ(picture.pixel(30, 70), qRgb(0, 0, 0)); // the joint, drawn by the second segment
     EXPECT_EQ(picture.pixel(49, 89), qRgb(0, 0, 0));

@@ -1,6 +1,7 @@
 #pragma once
 // A main window driven as a user would, on the offscreen platform.
 
+#include "Drawn.h"
 #include "MyImageU.h"
 #include "Polynomial.h"
 #include "VelkariU.h"
@@ -50,7 +51,7 @@ public:
     template <class T>
     T *find(const char *name) const { return Form->findChild<T *>(QString::fromLatin1(name)); }
     TMyImage *graph() const { return find<TMyImage>("Graph"); }
-    const QImage &picture() const { return graph()->Canvas().Picture(); }
+    const QImage &picture() const { return Drawn(graph()->Canvas()); }
     QString text(const char *edit) const { return find<QLineEdit>(edit)->text(); }
 
     // The scene and the trace drawn afresh on a surface of the same size, origin and scale, at the
@@ -83,7 +84,7 @@ public:
         fresh->SetPenColor(clRed);
         fresh->SetPenWidth(3);
         fresh->PlotFunction(EvalSlope, v.ViewLeft, cursor);
-        return fresh->Canvas().Picture().copy();
+        return Drawn(fresh->Canvas()).copy();
     }
 
     // Moves the focus as a click would, so that the box it leaves sees a real exit.

@@ -1,3 +1,4 @@
+#include "Drawn.h"
 #include "FormFixture.h"
 #include "LayoutGeometry.h"
 
@@ -78,9 +79,9 @@ void TestMainWindow::startsMaximisedWithTheDefaultPolynomial()
     for (int i = 0; i < 5; ++i)
         QCOMPARE(form.findChild<QLineEdit *>(boxes[i])->text(), derivative[i]);
     QCOMPARE(form.Cursor().CursorX, form.View().ViewLeft);
-    QCOMPARE(FormFixture::count(graph->Canvas().Picture(), qRgb(255, 0, 0)), 0);
-    QVERIFY(FormFixture::count(graph->Canvas().Picture(), qRgb(0, 0, 255)) > 100); // the curve of F
-    QCOMPARE(graph->Canvas().Picture().size(), graph->size());
+    QCOMPARE(FormFixture::count(Drawn(graph->Canvas()), qRgb(255, 0, 0)), 0);
+    QVERIFY(FormFixture::count(Drawn(graph->Canvas()), qRgb(0, 0, 255)) > 100); // the curve of F
+    QCOMPARE(Drawn(graph->Canvas()).size(), graph->size());
     QCOMPARE(QApplication::focusWidget(), form.findChild<QWidget *>("ButtonBegin"));
 
     QCOMPARE(form.normalGeometry().size(), QSize(893, 427)); // restored: the designed client area

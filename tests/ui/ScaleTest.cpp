@@ -2,6 +2,7 @@
 // among them, with the same expectations: the picture's device size, lines of one width along their
 // whole length, dots at one period, curve vertices where the ratio puts their exact positions, the
 // errors of every screen, a walk that leaves no marks, and a new ratio at run time.
+#include "Drawn.h"
 #include "FormFixture.h"
 
 #include "Polynomial.h"
@@ -153,7 +154,7 @@ void TestScale::gridLinesAreUniformAndEvenlyDotted()
     Surface s = AloneOnTheFill(16, clSilver, tl, br);
     s.image->SetPenStyle(psDot);
     s.image->DrawGrid(tl.x(), br.x(), br.y(), tl.y());
-    const QImage &picture = s.image->Canvas().Picture();
+    const QImage &picture = Drawn(s.image->Canvas());
 
     for (const bool columns : {true, false}) {
         const TAxisView view{picture, columns};
@@ -205,7 +206,7 @@ void TestScale::axesAndTicksAreUniform()
     QPointF tl, br;
     Surface s = AloneOnTheFill(80, clBlack, tl, br);
     s.image->DrawAxes(tl.x(), br.x(), br.y(), tl.y());
-    const QImage &picture = s.image->Canvas().Picture();
+    const QImage &picture = Drawn(s.image->Canvas());
 
     for (const bool columns : {true, false}) {
         const TAxisView view{picture, columns};
@@ -272,14 +273,14 @@ void TestScale::curveVerticesLieAtTheExactPositions()
         QVERIFY2(std::abs(at.X - end.x()) <= 0.5 && std::abs(at.Y - end.y()) <= 0.5, qPrintable(QString::number(n)));
         // The first vertex is the first pixel the segment paints, when it has any length.
         const QPoint first(int(std::lround(start.x())), int(std::lround(start.y())));
-        if (TDevicePoint(first) != at && s.image->Canvas().Picture().rect().contains(first)) {
+        if (TDevicePoint(first) != at && Drawn(s.image->Canvas()).rect().contains(first)) {
             bool near = false; // a tie may fall on either side
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const QPoint p = first + QPoint(dx, dy);
                     near |= std::abs(p.x() - start.x()) <= 0.5 && std::abs(p.y() - start.y()) <= 0.5 &&
-                            s.image->Canvas().Picture().rect().contains(p) &&
-                            s.image->Canvas().Picture().pixel(p) == 0xff0000ffu;
+                            Drawn(s.image->Canvas()).rect().contains(p) &&
+                            Drawn(s.image->Canvas()).pixel(p) == 0xff0000ffu;
                 }
             QVERIFY2(near, qPrintable(QString::number(n)));
         }
