@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QWindow>
-#include <QMouseEvent>
 
 #include <initializer_list>
 #include <memory>
@@ -57,12 +56,18 @@ public:
         emit Yoko->EndScroll();
     }
 
+    // A press, move or release of the left button on the graph at `at` (logical pixels), told to the
+    // window the way the graph tells it: through the graph's mouse signals, which the window's drag
+    // handlers answer.
     void mouse(QEvent::Type type, QPoint at, Qt::KeyboardModifiers keys)
     {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, at, graph().mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                          held, keys);
-        QApplication::sendEvent(&graph(), &event);
+        TMyImage &g = graph();
+        if (type == QEvent::MouseButtonPress)
+            emit g.MouseDown(Qt::LeftButton, keys, at.x(), at.y());
+        else if (type == QEvent::MouseMove)
+            emit g.MouseMove(keys, at.x(), at.y());
+        else
+            emit g.MouseUp(Qt::LeftButton, keys, at.x(), at.y());
     }
 
 private:

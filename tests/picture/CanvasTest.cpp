@@ -446,3 +446,35 @@ INSTANTIATE_TEST_SUITE_P(Pens, Straights,
                                          PathPen{"wide_at_2", {clBlue, psSolid, 2, pmCopy}, 2, {clBlue, psSolid, 4, pmCopy, 2}},
                                          PathPen{"dotted_at_3", {clSilver, psDot, 1, pmCopy}, 3, {clSilver, psDot, 3, pmCopy, 3}}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Over a fill, a row is copied from a row already written when the same lines cross both. Two dotted
+// row lines with the same first and last pixel but dots in other places are not the same: at 150 %
+// (dots of 2 device pixels) one painting 0 1 . . 4 5 . . 8 and one painting 0 . . 3 4 . . 7 8.
+TEST(RowPass, CopiesARowOnlyFromARowOfTheSameDots)
+{
+    TCanvas canvas;
+    canvas.SetSize(QSize(6, 4), 1.5); // 9 × 6 device pixels
+    canvas.SetBrushColor(0xF0FFF0);
+    canvas.FillRect(canvas.ClipRect());
+    canvas.SetPenColor(clBlack);
+    canvas.SetPenStyle(psDot);
+    const std::int64_t rows[] = {0, 3};
+    canvas.MoveTo(0, rows[0]);
+    canvas.LineTo(9, rows[0]);
+    canvas.MoveTo(-1, rows[1]);
+    canvas.LineTo(9, rows[1]);
+
+    QImage plain(canvas.Size(), QImage::Format_RGB32);
+    plain.fill(QColor(0xF0, 0xFF, 0xF0));
+    const TPen device{clBlack, psDot, 2, pmCopy, 2};
+    std::uint64_t phase = 0;
+    RasterLine(plain, plain.rect(), TDevicePoint(0, rows[0]), TDevicePoint(9, rows[0]), device, phase);
+    phase = 0;
+    RasterLine(plain, plain.rect(), TDevicePoint(-1, rows[1]), TDevicePoint(9, rows[1]), device, phase);
+
+    QImage drawn = Drawn(canvas).copy();
+    drawn.setDevicePixelRatio(1);
+    EXPECT_EQ(drawn, plain);
+    EXPECT_EQ(drawn.pixel(3, rows[1]), qRgb(0, 0, 0));
+    EXPECT_EQ(drawn.pixel(1, rows[1]), qRgb(0xF0, 0xFF, 0xF0));
+}
