@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the Debian package (build-deb/velkari_*.deb), checks it with lintian, and checks the AppStream
-# metadata it installs together with its desktop entry.
+# Builds the Debian package (build-release/velkari_*.deb) from the same optimised build as the run
+# command, checks it with lintian, and checks the AppStream metadata it installs together with its
+# desktop entry. The package installs under /usr whatever the build's own prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh lintian dpkg-dev file appstream
-cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr -DVELKARI_TESTS=OFF -DVELKARI_BENCH=OFF >/dev/null
-cmake --build build-deb -j"$(nproc)"
-(cd build-deb && cpack -G DEB >/dev/null)
-deb=$(ls build-deb/velkari_*.deb)
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVELKARI_TESTS=OFF -DVELKARI_BENCH=OFF >/dev/null
+cmake --build build-release -j"$(nproc)"
+rm -f build-release/velkari_*.deb
+(cd build-release && cpack -G DEB >/dev/null)
+deb=$(ls build-release/velkari_*.deb)
 echo "built $deb"
 lintian --fail-on error "$deb"
 tree=$(mktemp -d)

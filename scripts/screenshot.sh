@@ -5,15 +5,18 @@
 #
 #   --scale F   on a screen scaled by F (QT_SCALE_FACTOR), 1280 × 720 logical pixels whatever F is:
 #               docs/velkari-scale-F.png and docs/velkari-walk-scale-F.png
+#   --to DIR    the pictures go to DIR instead of docs/
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scale=1
+scale=1 to=docs
 while [ $# -gt 0 ]; do
   case "$1" in
     --scale) scale=${2:?--scale needs a factor}; shift 2 ;;
-    *) echo "usage: $0 [--scale FACTOR]" >&2; exit 2 ;;
+    --to) to=${2:?--to needs a folder}; shift 2 ;;
+    *) echo "usage: $0 [--scale FACTOR] [--to DIR]" >&2; exit 2 ;;
   esac
 done
+mkdir -p "$to"
 case "$scale" in
   ''|*[!0-9.]*|*.*.*) echo "the scale is a number such as 1.5" >&2; exit 2 ;;
 esac
@@ -22,9 +25,9 @@ cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVELKARI_TESTS=OFF -DVEL
 cmake --build build-release -j"$(nproc)" --target velkari
 
 if [ "$scale" = 1 ]; then
-  opened=docs/velkari.png walking=docs/velkari-walk.png
+  opened=$to/velkari.png walking=$to/velkari-walk.png
 else
-  opened=docs/velkari-scale-$scale.png walking=docs/velkari-walk-scale-$scale.png
+  opened=$to/velkari-scale-$scale.png walking=$to/velkari-walk-scale-$scale.png
 fi
 # Device pixels of a 1280 × 720 logical screen.
 read -r width height < <(awk -v s="$scale" 'BEGIN { printf "%d %d\n", 1280 * s + 0.5, 720 * s + 0.5 }')

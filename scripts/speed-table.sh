@@ -6,8 +6,16 @@
 # logical pixels, 3840 × 2160 device ones), then the pan and its floor again on an X server (Xvfb),
 # where the copy to the screen costs what a user pays; last the start-up of a fresh process as a user
 # sees it (scripts/startup.sh).
+#   --quick   each benchmark once, briefly, and two start-up rounds: a check that the table can be
+#             made, not figures to keep
 set -euo pipefail
 cd "$(dirname "$0")/.."
+quick=
+case "${1:-}" in
+  --quick) quick=1 ;;
+  '') ;;
+  *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
 bash scripts/install-deps.sh xvfb xauth x11-utils openbox libxcb1-dev
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target velkari_bench velkari_bare_label velkari_startup_probe velkari >/dev/null
@@ -15,6 +23,11 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "Load before: $(uptime | sed 's/.*load average/load average/')"
 run=(--benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
+rounds=15
+if [ -n "$quick" ]; then
+  run=(--benchmark_min_time=0.01 --benchmark_repetitions=1)
+  rounds=2
+fi
 echo
 echo "Offscreen platform:"
 QT_QPA_PLATFORM=offscreen ./build/bench/velkari_bench \
@@ -39,7 +52,7 @@ kill $xvfb 2>/dev/null || true
 wait $xvfb 2>/dev/null || true
 
 echo
-echo "Start-up, fresh processes on Xvfb with openbox, 15 rounds:"
-bash scripts/startup.sh 15 2>/dev/null | sed -n '/^| start-up/,$p'
+echo "Start-up, fresh processes on Xvfb with openbox, $rounds rounds:"
+bash scripts/startup.sh "$rounds" 2>/dev/null | sed -n '/^| start-up/,$p'
 echo
 echo "Load after: $(uptime | sed 's/.*load average/load average/')"
