@@ -129,7 +129,7 @@ QString TFormMain::DescribeGraph() const
         return text + QStringLiteral("「実行」ボタンで歩みが始まります。");
     // Where the cursor stands, as the decimal it stands for, and F and the slope there.
     const double x = Narrator.WalkX(FCursor.CursorX);
-    text += QStringLiteral("カーソルは x = %1 にあります。%2 の値は %3、傾き、つまり %4 の値は %5 です。")
+    text += QStringLiteral("カーソルは x = %1 にあります。%2 の値は %3、傾き、つまり%4 の値は %5 です。")
                 .arg(said(x), SpokenF, SpokenValue(EvalF, x), SpokenSlopeF, SpokenValue(EvalSlope, x));
     if (Timer->isActive())
         text += QStringLiteral("歩みは実行中です。");

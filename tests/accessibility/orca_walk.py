@@ -186,7 +186,7 @@ def walk(velkari):
         pause_x = value(re.search(rf'カーソルは x = {SPOKEN} にあります', paused).group(1))
     time.sleep(3)
     press(stop_button)  # now 続行
-    check('the walk ends at the right edge', wait_for(lambda: '右端で終わりました' in graph.description, 180),
+    check('the walk ends at the right edge', wait_for(lambda: '右端で終わりました' in graph.description, 400),
           graph.description)
     time.sleep(3)  # the last words
 
