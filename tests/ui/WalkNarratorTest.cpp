@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Walks, Narration, testing::Values(
     // Its last minimum (F ≈ -3) lies outside the band: walked without a rest.
     NarrationCase{"default_F", {1, 1, -9, -9, 0, 0.1}, -4.4125, 4.4875, 1.95},
     // The walk flies from the last rest to the right edge over the last minimum.
-    NarrationCase{"last_turn_in_the_flight_to_the_end", {1, 1, -9, -9, 0, 0.1}, -4.4125, 2.3, 1.95},
+    NarrationCase{"last_turn_in_the_flight_to_the_end", {1, 1, -9, -9, 0, 0.1}, -4.4125, 2.1, 1.95},
     NarrationCase{"cubic", {0, 1, 0, -3, 0, 1}, -5, 5, 3.75},
     // f = x² touches 0 without changing sign: F does not turn.
     NarrationCase{"touching_zero", {0, 1.0 / 3, 0, 0, 0, 1}, -3, 3, 3.75},
