@@ -174,16 +174,16 @@ def walk(velkari):
         return
     names.extend(n.name for n in descendants(app) if n.name)
     found = re.search(rf'表示範囲は x が {SPOKEN} から {SPOKEN} まで', graph.description)
-    if not check('the description gives the range of x', found, graph.description):
-        return
-    graph_range = value(found.group(1)), value(found.group(2))
+    if check('the description gives the range of x in words', found, graph.description):
+        graph_range = value(found.group(1)), value(found.group(2))
 
     press(run)
     time.sleep(8)  # running, as a student listens
     press(stop_button)
     paused = wait_for(lambda: '一時停止中' in graph.description and graph.description, 20)
-    if check('the walk pauses', paused, graph.description):
-        pause_x = value(re.search(rf'カーソルは x = {SPOKEN} にあります', paused).group(1))
+    at = paused and re.search(rf'カーソルは x = {SPOKEN} にあります', paused)
+    if check('the walk pauses, the cursor said in words', at, graph.description):
+        pause_x = value(at.group(1))
     time.sleep(3)
     press(stop_button)  # now 続行
     check('the walk ends at the right edge', wait_for(lambda: '右端で終わりました' in graph.description, 400),
@@ -195,6 +195,18 @@ def heard(lines):
     said = [re.search(r"SPEECH OUTPUT: '(.*?)'(?=\{|\s*$)", line).group(1) for line in lines]
     for text in said:
         print('  heard: ' + text)
+    everything = said + names
+    check('no "+ -" is said', not [t for t in everything if re.search(r'[+＋]\s*[-−]', t)])
+    check('no exponent notation is said', not [t for t in everything if re.search(r'[0-9][eE][+-]?[0-9]', t)])
+    long_numbers = [n for t in everything for n in re.findall(r'[0-9]+(?:[.,][0-9]+)?', t)
+                    if significant_digits(n) > 5]
+    check('no number is said with more than 5 significant digits', not long_numbers, long_numbers)
+    folded = {}
+    for name in names:
+        folded.setdefault(name.casefold(), set()).add(name)
+    check('no two names differ only by letter case', all(len(v) == 1 for v in folded.values()),
+          [sorted(v) for v in folded.values() if len(v) > 1])
+
     start = next((i for i, t in enumerate(said) if '歩みを始めます' in t), None)
     pause = next((i for i, t in enumerate(said) if '一時停止しました' in t), None)
     resume = next((i for i, t in enumerate(said) if 'から続けます' in t), None)
@@ -227,18 +239,6 @@ def heard(lines):
         check(f'the {kind} of F near x = {root:.4f} is heard there',
               any(abs(x - root) <= 0.01 and k == kind for x, k in told), told)
     check('no turning point is heard that F does not have', len(told) == len(expected), told)
-
-    everything = said + names
-    check('no "+ -" is said', not [t for t in everything if re.search(r'[+＋]\s*[-−]', t)])
-    check('no exponent notation is said', not [t for t in everything if re.search(r'[0-9][eE][+-]?[0-9]', t)])
-    long_numbers = [n for t in everything for n in re.findall(r'[0-9]+(?:[.,][0-9]+)?', t)
-                    if significant_digits(n) > 5]
-    check('no number is said with more than 5 significant digits', not long_numbers, long_numbers)
-    folded = {}
-    for name in names:
-        folded.setdefault(name.casefold(), set()).add(name)
-    check('no two names differ only by letter case', all(len(v) == 1 for v in folded.values()),
-          [sorted(v) for v in folded.values() if len(v) > 1])
 
 
 main()
