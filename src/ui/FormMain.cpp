@@ -1,9 +1,11 @@
 #include "VelkariU.h"
 
+#include "Announcer.h"
 #include "ErrorGuard.h"
 #include "MyImageU.h"
 #include "Polynomial.h"
 #include "ProgramIcon.h"
+#include "SpokenText.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -82,6 +84,7 @@ TFormMain::TFormMain(QWidget *parent)
     : QWidget(parent)
 {
     InstallAccessibleInterfaces(); // first: an interface, once made for an object, is kept
+    Uptime.start();
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("　Velkari"));
     setAccessibleName(QStringLiteral("Velkari")); // the title without the space that sets it off
@@ -116,19 +119,19 @@ void TFormMain::BuildControls()
     const QFont boxMincho = LayoutFont(Mincho, 16, true);
     const QFont boxGothic = LayoutFont(Gothic, 16, true);
     const QFont exponentGothic = LayoutFont(Gothic, 13, true);
-    EditF4 = MakeEdit(PanelF, "EditF4", 130, 44, QStringLiteral("1"), boxMincho, false, QStringLiteral("F の x⁴ の係数"));
+    EditF4 = MakeEdit(PanelF, "EditF4", 130, 44, QStringLiteral("1"), boxMincho, false, SpokenF + QStringLiteral(" の x の 4 乗の係数"));
     LabelFBeki4 = MakeLabel(PanelF, "LabelFBeki4", {198, 8, 8, 13}, QStringLiteral("4"), exponentGothic);
-    EditF3 = MakeEdit(PanelF, "EditF3", 239, 44, QStringLiteral("1"), boxMincho, false, QStringLiteral("F の x³ の係数"));
+    EditF3 = MakeEdit(PanelF, "EditF3", 239, 44, QStringLiteral("1"), boxMincho, false, SpokenF + QStringLiteral(" の x の 3 乗の係数"));
     LabelFBeki3 = MakeLabel(PanelF, "LabelFBeki3", {301, 8, 8, 13}, QStringLiteral("3"), exponentGothic);
-    EditF2 = MakeEdit(PanelF, "EditF2", 345, 44, QStringLiteral("-9"), boxMincho, false, QStringLiteral("F の x² の係数"));
+    EditF2 = MakeEdit(PanelF, "EditF2", 345, 44, QStringLiteral("-9"), boxMincho, false, SpokenF + QStringLiteral(" の x の 2 乗の係数"));
     LabelFBeki2 = MakeLabel(PanelF, "LabelFBeki2", {406, 9, 8, 13}, QStringLiteral("2"), exponentGothic);
-    EditF1 = MakeEdit(PanelF, "EditF1", 446, 44, QStringLiteral("-9"), boxMincho, false, QStringLiteral("F の x の係数"));
-    EditF0 = MakeEdit(PanelF, "EditF0", 537, 44, QStringLiteral("0"), boxGothic, false, QStringLiteral("F の定数項"));
+    EditF1 = MakeEdit(PanelF, "EditF1", 446, 44, QStringLiteral("-9"), boxMincho, false, SpokenF + QStringLiteral(" の x の係数"));
+    EditF0 = MakeEdit(PanelF, "EditF0", 537, 44, QStringLiteral("0"), boxGothic, false, SpokenF + QStringLiteral(" の定数項"));
     LabelFRP = MakeLabel(PanelF, "LabelFRP", {586, 8, 15, 27}, QStringLiteral(")"), LayoutFont(Gothic, 27, true));
     LabelFX = MakeLabel(PanelF, "LabelFX", {605, 11, 23, 21}, QStringLiteral("×"), panelFont);
     // Written with the user's decimal separator, so that what the box shows is what is read.
     EditFBai = MakeEdit(PanelF, "EditFBai", 641, 64, FormatNumber(0.1), boxGothic, false,
-                        QStringLiteral("倍率 k"));
+                        SpokenF + QStringLiteral(" の倍率 k"));
 
     // The formula of f = F'.
     PanelG = MakePanel(PanelImage, "PanelG", {1, 49, 757, 48});
@@ -140,15 +143,15 @@ void TFormMain::BuildControls()
     PanelG->Layout().Add(LabelGLine, alLeft);
     LabelGLP = MakeLabel(PanelG, "LabelGLP", {214, 8, 15, 27}, QStringLiteral("("), LayoutFont(Mincho, 27, true));
     const QFont exponentMincho = LayoutFont(Mincho, 13, true);
-    EditG3 = MakeEdit(PanelG, "EditG3", 239, 44, QStringLiteral("0"), boxMincho, true, QStringLiteral("f の x³ の係数"));
+    EditG3 = MakeEdit(PanelG, "EditG3", 239, 44, QStringLiteral("0"), boxMincho, true, SpokenSlopeF + QStringLiteral(" の x の 3 乗の係数"));
     LabelGBeki3 = MakeLabel(PanelG, "LabelGBeki3", {301, 8, 8, 13}, QStringLiteral("3"), exponentMincho);
-    EditG2 = MakeEdit(PanelG, "EditG2", 345, 44, QStringLiteral("0"), boxMincho, true, QStringLiteral("f の x² の係数"));
+    EditG2 = MakeEdit(PanelG, "EditG2", 345, 44, QStringLiteral("0"), boxMincho, true, SpokenSlopeF + QStringLiteral(" の x の 2 乗の係数"));
     LabelGBeki2 = MakeLabel(PanelG, "LabelGBeki2", {406, 9, 8, 13}, QStringLiteral("2"), exponentMincho);
-    EditG1 = MakeEdit(PanelG, "EditG1", 446, 44, QStringLiteral("0"), boxMincho, true, QStringLiteral("f の x の係数"));
-    EditG0 = MakeEdit(PanelG, "EditG0", 537, 44, QStringLiteral("0"), boxMincho, true, QStringLiteral("f の定数項"));
+    EditG1 = MakeEdit(PanelG, "EditG1", 446, 44, QStringLiteral("0"), boxMincho, true, SpokenSlopeF + QStringLiteral(" の x の係数"));
+    EditG0 = MakeEdit(PanelG, "EditG0", 537, 44, QStringLiteral("0"), boxMincho, true, SpokenSlopeF + QStringLiteral(" の定数項"));
     LabelGRP = MakeLabel(PanelG, "LabelGRP", {586, 8, 15, 27}, QStringLiteral(")"), LayoutFont(Mincho, 27, true));
     LabelGX = MakeLabel(PanelG, "LabelGX", {605, 11, 23, 21}, QStringLiteral("×"), panelFont);
-    EditGBai = MakeEdit(PanelG, "EditGBai", 641, 64, QStringLiteral("0"), boxMincho, true, QStringLiteral("f の倍率 k"));
+    EditGBai = MakeEdit(PanelG, "EditGBai", 641, 64, QStringLiteral("0"), boxMincho, true, SpokenSlopeF + QStringLiteral(" の倍率 k"));
 
     // Zoom and the scroll bars.
     ScrollBarYoko = Place(new TScrollBar(Qt::Horizontal, PanelImage), "ScrollBarYoko", 1, 409, 757, 17);
@@ -185,6 +188,7 @@ void TFormMain::BuildControls()
     ButtonBegin = MakeButton(PanelMain, "ButtonBegin", {24, 72, 89, 33}, QStringLiteral("実　行"), true);
     ButtonStop = MakeButton(PanelMain, "ButtonStop", {24, 120, 89, 33}, QStringLiteral("停　止"), false);
     ButtonContinue = MakeButton(PanelMain, "ButtonContinue", {24, 240, 89, 33}, QStringLiteral("続　行"), false);
+    Announcer = new TAnnouncer(PanelMain); // heard, not seen
     PanelClose = MakePanel(PanelMain, "PanelClose", {1, 376, 132, 50});
     PanelClose->SetBevel(false);
     PanelMain->Layout().Add(PanelClose, alBottom);

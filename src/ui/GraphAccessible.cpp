@@ -5,34 +5,42 @@
 
 #include "VelkariU.h"
 
+#include "Announcer.h"
 #include "ControlsAccessible.h"
 #include "MyImageU.h"
 #include "Polynomial.h"
 #include "RuntimeErrors.h"
+#include "SpokenText.h"
 
 #include <QAccessibleWidget>
 
 namespace {
 
-// A formula as it is read aloud, from the texts of its boxes: the coefficients of the powers from
-// the highest down, then the multiplier. An empty box is said to be empty.
-QString SpokenFormula(const QString &lead, const QStringList &coefficients, const QString &multiplier)
+// A coefficient box's text as it is said: its value as the model reads it, an empty box as empty.
+TSpokenCoefficient SaidBox(const QString &text)
 {
-    static const QString powers[] = {QStringLiteral(" x⁴"), QStringLiteral(" x³"), QStringLiteral(" x²"),
-                                     QStringLiteral(" x"), QString()};
-    auto said = [](const QString &text) { return text.isEmpty() ? QStringLiteral("空欄") : text; };
-    QStringList terms;
-    const qsizetype first = std::size(powers) - coefficients.size();
-    for (qsizetype i = 0; i < coefficients.size(); ++i)
-        terms << said(coefficients[i]) + powers[first + i];
-    return lead + QStringLiteral(" = (") + terms.join(QStringLiteral(" + ")) + QStringLiteral(") × ") + said(multiplier);
+    if (text.isEmpty())
+        return {0, QStringLiteral("空欄")};
+    try {
+        return {ParseNumber(text), {}};
+    } catch (const ERuntimeError &) {
+        return {0, QStringLiteral("範囲外")};
+    }
 }
 
-// F or f at x as the boxes would show it; a value beyond the double range is said to be so.
+QList<TSpokenCoefficient> SaidBoxes(const QStringList &texts)
+{
+    QList<TSpokenCoefficient> said;
+    for (const QString &text : texts)
+        said << SaidBox(text);
+    return said;
+}
+
+// F or f at x as it is said; a value beyond the double range is said to be so.
 QString SpokenValue(double (*fn)(double), double x)
 {
     try {
-        return FormatNumber(fn(x));
+        return SpokenNumber(fn(x), LocaleDecimalSeparator());
     } catch (const ERuntimeError &) {
         return QStringLiteral("範囲外");
     }
@@ -72,16 +80,21 @@ void InstallAccessibleInterfaces()
     // Qt keeps each factory once, however often it is installed.
     QAccessible::installFactory(ControlsAccessibleFactory);
     QAccessible::installFactory(WindowAccessibleFactory);
+    QAccessible::installFactory(AnnouncerAccessibleFactory);
 }
 
 void TFormMain::NameFormulas()
 {
-    PanelF->setAccessibleName(SpokenFormula(QStringLiteral("F(x)"),
-                                            {EditF4->text(), EditF3->text(), EditF2->text(), EditF1->text(), EditF0->text()},
-                                            EditFBai->text()));
-    PanelG->setAccessibleName(SpokenFormula(QStringLiteral("f(x) = F'(x)"),
-                                            {EditG3->text(), EditG2->text(), EditG1->text(), EditG0->text()},
-                                            EditGBai->text()));
+    const QChar separator = LocaleDecimalSeparator();
+    const QString f = SpokenFormula(SpokenF, SaidBoxes({EditF4->text(), EditF3->text(), EditF2->text(), EditF1->text(), EditF0->text()}),
+                                    0, SaidBox(EditFBai->text()), separator);
+    const QString g = SpokenFormula(SpokenSlopeF, SaidBoxes({EditG3->text(), EditG2->text(), EditG1->text(), EditG0->text()}),
+                                    0, SaidBox(EditGBai->text()), separator);
+    // Each change of a name is an event a reader has to ask about: only real changes are sent.
+    if (PanelF->accessibleName() != f)
+        PanelF->setAccessibleName(f);
+    if (PanelG->accessibleName() != g)
+        PanelG->setAccessibleName(g);
 }
 
 void TFormMain::GraphChanged()
@@ -92,27 +105,32 @@ void TFormMain::GraphChanged()
     QAccessible::updateAccessibility(&event);
 }
 
+void TFormMain::Narrate(const QString &text)
+{
+    if (!text.isEmpty())
+        Announcer->Announce(text);
+}
+
 QString TFormMain::DescribeGraph() const
 {
     if (!Graph)
         return {};
+    const QChar separator = LocaleDecimalSeparator();
+    auto said = [separator](double value) { return SpokenNumber(value, separator); };
     const TPolynomial &p = Polynomial();
     const TViewState &v = FView;
-    // The curve drawn: the coefficients as they were last applied, each written as a box writes it.
-    QString text = SpokenFormula(QStringLiteral("F(x)"),
-                                 {FormatNumber(p.a4), FormatNumber(p.a3), FormatNumber(p.a2), FormatNumber(p.a1),
-                                  FormatNumber(p.a0)},
-                                 FormatNumber(p.k))
+    // The curve drawn: the coefficients as they were last applied.
+    QString text = SpokenFormula(SpokenF, {{p.a4, {}}, {p.a3, {}}, {p.a2, {}}, {p.a1, {}}, {p.a0, {}}}, 0, {p.k, {}}, separator)
         + QStringLiteral(" のグラフです。");
     text += QStringLiteral("表示範囲は x が %1 から %2 まで、y が %3 から %4 までです。")
-                .arg(FormatNumber(v.ViewLeft), FormatNumber(v.ViewRight), FormatNumber(v.ViewBottom),
-                     FormatNumber(v.ViewTop));
+                .arg(said(v.ViewLeft), said(v.ViewRight), said(v.ViewBottom), said(v.ViewTop));
     text += QStringLiteral("拡大率は 1 単位あたり %1 ピクセルです。").arg(Graph->Scale());
     if (ButtonStop->Tag() == 0)
         return text + QStringLiteral("「実行」ボタンで歩みが始まります。");
-    const double x = FCursor.CursorX;
-    text += QStringLiteral("カーソルは x = %1 にあります。F(x) = %2、傾き f(x) = %3 です。")
-                .arg(FormatNumber(x), SpokenValue(EvalF, x), SpokenValue(EvalSlope, x));
+    // Where the cursor stands, as the decimal it stands for, and F and the slope there.
+    const double x = Narrator.WalkX(FCursor.CursorX);
+    text += QStringLiteral("カーソルは x = %1 にあります。%2 の値は %3、傾き、つまり%4 の値は %5 です。")
+                .arg(said(x), SpokenF, SpokenValue(EvalF, x), SpokenSlopeF, SpokenValue(EvalSlope, x));
     if (Timer->isActive())
         text += QStringLiteral("歩みは実行中です。");
     else if (ButtonStop->isEnabled())

@@ -78,6 +78,7 @@ void TFormMain::ApplyCoefficients()
     FCursor.CursorX = FView.ViewLeft;
     FCursor.CursorF = EvalF(FCursor.CursorX);
     FCursor.PrevSlope = EvalSlope(FCursor.CursorX);
+    Narrator.Reset(FCursor.CursorX);
     GraphChanged();
     DrawScene(); // not Redraw: no trace after a reset
 }

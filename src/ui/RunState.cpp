@@ -2,8 +2,11 @@
 
 #include "VelkariU.h"
 
+#include "Announcer.h"
 #include "MyImageU.h"
 #include "SlopeWalk.h"
+
+#include <QAccessible>
 
 TViewBand TFormMain::Band() const
 {
@@ -22,6 +25,7 @@ void TFormMain::ButtonBeginClick()
     if (!Graph)
         return;
     ApplyCoefficients();
+    Narrator.Start(FCursor.CursorX);
     ButtonBegin->setEnabled(false);
     SetRunning(true);
     ButtonStop->setEnabled(true);
@@ -30,9 +34,19 @@ void TFormMain::ButtonBeginClick()
 
 void TFormMain::ButtonStopClick()
 {
-    SetRunning(ButtonStop->Tag() == Paused);
+    const bool resuming = ButtonStop->Tag() == Paused;
+    SetRunning(resuming);
     ButtonStop->setEnabled(FCursor.CursorX < FView.ViewRight);
     GraphChanged(); // paused, continued or ended
+    if (!QAccessible::isActive())
+        return;
+    const double x = FCursor.CursorX;
+    if (resuming)
+        Narrate(Narrator.Continued(x, Uptime.elapsed()));
+    else if (x >= FView.ViewRight)
+        Narrate(Narrator.Ended(x, Uptime.elapsed()));
+    else
+        Narrate(Narrator.Paused(x, Uptime.elapsed()));
 }
 
 void TFormMain::SetRunning(bool running)
@@ -48,7 +62,7 @@ void TFormMain::SetRunning(bool running)
 
 void TFormMain::TimerTimer()
 {
-    if (!Graph)
+    if (!Graph || ReaderAsking())
         return;
     try {
         EraseMarks();
@@ -62,10 +76,13 @@ void TFormMain::TimerTimer()
 void TFormMain::AnimationStep()
 {
     try {
-        if (Walk->Step(FCursor, Band()) == TStepEnd::ReachedRight)
+        if (Walk->Step(FCursor, Band()) == TStepEnd::ReachedRight) {
             ButtonStopClick();
-        else
+        } else {
             GraphChanged(); // the walk has come to rest
+            if (QAccessible::isActive())
+                Narrate(Narrator.Rested(FCursor, FView.ViewTop + 1, FView.ViewRight, Uptime.elapsed()));
+        }
     } catch (...) {
         Pause();
         throw;
@@ -75,6 +92,15 @@ void TFormMain::AnimationStep()
 void TFormMain::EraseMarks()
 {
     Walk->EraseMarks(FCursor);
+}
+
+// While a reader asks about the last announcement it is answered at once: each of its questions
+// would otherwise wait for a whole step with its slide. It asks for a few milliseconds after each
+// text; a reader that never asks holds nothing up, and none holds the walk longer than 2 s.
+bool TFormMain::ReaderAsking() const
+{
+    const qint64 asked = Announcer->SinceAsked();
+    return asked >= 0 && asked < 250 && Announcer->SinceAnnounced() < 2000;
 }
 
 // A failed step pauses the walk as a Stop click would, so the same error is not raised tick after tick.

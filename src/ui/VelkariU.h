@@ -6,7 +6,9 @@
 #include "Controls.h"
 #include "Panel.h"
 #include "SlopeWalk.h"
+#include "WalkNarrator.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSlider>
 #include <QTimer>
@@ -14,6 +16,7 @@
 
 #include <memory>
 
+class TAnnouncer;
 class TMyImage;
 
 // Maps the Japanese font names the layout uses onto the IPA fonts Debian has.
@@ -69,6 +72,10 @@ private:
     // Screen readers (GraphAccessible.cpp).
     void NameFormulas();
     void GraphChanged();
+    // Says the text through a screen reader (nothing when it is empty).
+    void Narrate(const QString &text);
+    // A reader is still asking about the last announcement: the walk waits for it between steps.
+    bool ReaderAsking() const;
 
     // Graph view (GraphView.cpp).
     void UpdateView();
@@ -154,4 +161,7 @@ private:
     TAnimationCursor FCursor;
     std::unique_ptr<TSlopeWalk> Walk;
     TFrameWait FrameWait;
+    TAnnouncer *Announcer = nullptr;
+    TWalkNarrator Narrator;
+    QElapsedTimer Uptime; // the narrator's clock
 };

@@ -80,12 +80,19 @@ def f(x):
     return (4 * x ** 3 + 3 * x ** 2 - 18 * x - 9) * 0.1
 
 
+# Numbers are said rounded to 5 significant digits and 6 places: close within that rounding.
 def close(a, b):
-    return math.isclose(a, b, rel_tol=1e-12, abs_tol=1e-12)
+    return math.isclose(a, b, rel_tol=1e-4, abs_tol=1e-6)
 
 
-NUMBER = r'(-?[0-9.e+-]+)'
-CURSOR = re.compile(rf'カーソルは x = {NUMBER} にあります。F\(x\) = {NUMBER}、傾き f\(x\) = {NUMBER} です。')
+# A number as it is said: "マイナス 2.5".
+NUMBER = r'((?:マイナス )?[0-9]+(?:[.,][0-9]+)?)'
+CURSOR = re.compile(rf'カーソルは x = {NUMBER} にあります。元の関数 F の値は {NUMBER}、傾き、つまり導関数 f の値は {NUMBER} です。')
+
+
+def value(spoken):
+    number = float(spoken.removeprefix('マイナス ').replace(',', '.'))
+    return -number if spoken.startswith('マイナス ') else number
 
 
 def main():
@@ -132,13 +139,14 @@ def check_tree(app):
 
 def check_view(app, graph):
     text = graph.description
-    check('the description says F as typed',
-          'F(x) = (1 x⁴ + 1 x³ + -9 x² + -9 x + 0) × 0.1' in text, text)
+    check('the description says F in words: powers said, signs folded into the operators',
+          '元の関数 F は (1 x の 4 乗 プラス 1 x の 3 乗 マイナス 9 x の 2 乗 マイナス 9 x プラス 0) かける 0.1' in text,
+          text)
     ranges = re.search(rf'x が {NUMBER} から {NUMBER} まで、y が {NUMBER} から {NUMBER} まで', text)
     zoom = re.search(r'1 単位あたり ([0-9]+) ピクセル', text)
     if not check('the description gives the ranges and the zoom', ranges and zoom, text):
         return
-    left, right, bottom, top = map(float, ranges.groups())
+    left, right, bottom, top = map(value, ranges.groups())
     scale = int(zoom.group(1))
     bar = find(app, role='slider')
     check('the track bar reads the zoom in pixels per unit', bar.queryValue().currentValue == scale,
@@ -159,7 +167,7 @@ def check_view(app, graph):
 
 def check_walk(app, graph):
     global heard
-    left = float(re.search(rf'x が {NUMBER} から', graph.description).group(1))
+    left = value(re.search(rf'x が {NUMBER} から', graph.description).group(1))
     heard = 0
     # Found before the walk: while it runs, each question waits for a step to end.
     run, stop = find(app, name='実行', role='push button'), find(app, name='停止', role='push button')
@@ -173,14 +181,14 @@ def check_walk(app, graph):
             readings.append(text)
         return len(readings) >= 4
     wait_for(four_rests, 30)
-    rests = [tuple(map(float, CURSOR.search(t).groups())) for t in readings]
+    rests = [tuple(map(value, CURSOR.search(t).groups())) for t in readings]
     if not check('a running walk is read coming to rest', len(rests) >= 4, readings):
         return
     check('each rest is announced', heard >= len(rests), f'{heard} events for {len(rests)} rests')
     xs = [x for x, _, _ in rests]
     # Each rest lies a whole number of advances past the left edge and past the rest before it.
     advances = [(b - a) / 0.1 for a, b in zip([left] + xs, xs)]
-    check('x grows by steps of 0.1', all(n > 0.5 and abs(n - round(n)) < 1e-6 for n in advances), xs)
+    check('x grows by steps of 0.1, said as the decimal', all(n > 0.5 and abs(n - round(n)) < 1e-3 for n in advances), xs)
     check('F and the slope are those at the cursor',
           all(close(y, F(x)) and close(s, f(x)) for x, y, s in rests), rests)
 
@@ -191,7 +199,7 @@ def check_walk(app, graph):
     check('a paused walk stays', CURSOR.search(graph.description).groups() == paused.groups())
     press(stop, '続行')  # renamed
     check('Continue runs the walk on',
-          wait_for(lambda: (m := CURSOR.search(graph.description)) and float(m.group(1)) > float(paused.group(1))
+          wait_for(lambda: (m := CURSOR.search(graph.description)) and value(m.group(1)) > value(paused.group(1))
                    and '実行中' in graph.description, 10), graph.description)
 
 

@@ -1,0 +1,205 @@
+#include "Polynomial.h"
+#include "WalkNarrator.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+// A walk as the window runs it: advances of 0.1 added one by one, going on while F or f is outside
+// the band, a rest every 460 ms (a slide and its drawing), and what the narrator says at each rest
+// and at the end (an empty text where it says nothing).
+struct Said {
+    qint64 At;
+    double RestX;
+    QString Text;
+};
+
+std::vector<Said> WalkAndListen(double left, double right, double top)
+{
+    TWalkNarrator narrator;
+    narrator.Start(left);
+    TAnimationCursor c;
+    c.CursorX = left;
+    const double band = top + 1;
+    qint64 now = 0;
+    std::vector<Said> said;
+    for (;;) {
+        do {
+            c.CursorX = c.CursorX + 0.1;
+        } while (c.CursorX < right && (std::fabs(EvalF(c.CursorX)) >= band || std::fabs(EvalSlope(c.CursorX)) >= band));
+        if (c.CursorX >= right) {
+            said.push_back({now, c.CursorX, narrator.Ended(c.CursorX, now)});
+            return said;
+        }
+        now += 460;
+        c.CursorF = EvalF(c.CursorX);
+        c.CursorSlope = EvalSlope(c.CursorX);
+        said.push_back({now, c.CursorX, narrator.Rested(c, band, right, now)}); // silent rests too
+    }
+}
+
+struct Coefficients {
+    double a4, a3, a2, a1, a0, k;
+};
+
+// f = F' by plain powers, and its changes of sign in (left, right) found on a fine grid and bisected:
+// a method of its own, not the narrator's.
+struct Turn {
+    double X;
+    bool Maximum;
+};
+
+std::vector<Turn> Turns(const Coefficients &p, double left, double right)
+{
+    auto f = [&p](double x) { return (4 * p.a4 * x * x * x + 3 * p.a3 * x * x + 2 * p.a2 * x + p.a1) * p.k; };
+    std::vector<Turn> turns;
+    const int n = 99991; // no grid point on a root given in round numbers
+    for (int i = 0; i < n; ++i) {
+        double a = left + (right - left) * i / n, b = left + (right - left) * (i + 1) / n;
+        if (f(a) * f(b) >= 0)
+            continue;
+        const bool maximum = f(a) > 0;
+        for (int j = 0; j < 80; ++j) {
+            const double m = (a + b) / 2;
+            (f(a) * f(m) <= 0 ? b : a) = m;
+        }
+        turns.push_back({(a + b) / 2, maximum});
+    }
+    return turns;
+}
+
+double SpokenValue(const QString &text)
+{
+    QString number = text;
+    const bool negative = number.startsWith(QStringLiteral("マイナス "));
+    number.remove(QStringLiteral("マイナス "));
+    return negative ? -number.toDouble() : number.toDouble();
+}
+
+struct NarrationCase {
+    const char *name;
+    Coefficients p;
+    double left, right, top;
+};
+
+class Narration : public testing::TestWithParam<NarrationCase> {
+protected:
+    void SetUp() override
+    {
+        const Coefficients &p = GetParam().p;
+        auto text = [](double v) { return QString::number(v, 'g', 17); };
+        SetCoefficients(text(p.a4), text(p.a3), text(p.a2), text(p.a1), text(p.a0), text(p.k));
+    }
+};
+
+const QRegularExpression TurnSaid(QStringLiteral("x がおよそ ((?:マイナス )?[0-9.]+) で元の関数 F が(極大|極小)"));
+
+TEST_P(Narration, EveryTurningPointIsSaidOnceAtTheFirstRestPastIt)
+{
+    const NarrationCase &c = GetParam();
+    const std::vector<Said> said = WalkAndListen(c.left, c.right, c.top);
+    const std::vector<Turn> turns = Turns(c.p, c.left, c.right);
+    std::vector<std::pair<double, const Said *>> heard;
+    for (const Said &s : said)
+        for (auto m = TurnSaid.globalMatch(s.Text); m.hasNext();) {
+            const auto match = m.next();
+            heard.push_back({SpokenValue(match.captured(1)), &s});
+            ASSERT_LT(heard.size(), turns.size() + 1) << s.Text.toStdString();
+            const Turn &t = turns[heard.size() - 1];
+            EXPECT_NEAR(heard.back().first, t.X, 0.0051) << s.Text.toStdString();
+            EXPECT_EQ(match.captured(2), t.Maximum ? QStringLiteral("極大") : QStringLiteral("極小"));
+            // Said where the walk first stops past it: no rest lies between.
+            EXPECT_GE(s.RestX, t.X);
+            for (const Said &other : said) {
+                if (other.RestX > t.X) {
+                    EXPECT_GE(other.RestX, s.RestX) << "said late: " << s.Text.toStdString();
+                }
+            }
+        }
+    EXPECT_EQ(heard.size(), turns.size());
+}
+
+TEST_P(Narration, RoutineTextsWaitForTheLastOne)
+{
+    const NarrationCase &c = GetParam();
+    const std::vector<Said> said = WalkAndListen(c.left, c.right, c.top);
+    const Said *last = nullptr;
+    for (const Said &s : said) {
+        if (s.Text.isEmpty())
+            continue;
+        const bool routine = !s.Text.contains(QStringLiteral("極")) && !s.Text.contains(QStringLiteral("終わり"));
+        if (routine && last) {
+            EXPECT_GE(s.At - last->At, TWalkNarrator::RoutineGapMs) << s.Text.toStdString();
+        }
+        last = &s;
+    }
+}
+
+TEST_P(Narration, WholeUnitsAreSaidWithFAndTheSlopeThere)
+{
+    const NarrationCase &c = GetParam();
+    const QRegularExpression unit(QStringLiteral("x = ((?:マイナス )?[0-9]+)。元の関数 F は ((?:マイナス )?[0-9.]+)、傾き ((?:マイナス )?[0-9.]+)、(上り坂|下り坂|平ら)。"));
+    int units = 0;
+    for (const Said &s : WalkAndListen(c.left, c.right, c.top)) {
+        const auto m = unit.match(s.Text);
+        if (!m.hasMatch()) {
+            continue;
+        }
+        ++units;
+        const double x = SpokenValue(m.captured(1));
+        EXPECT_NEAR(SpokenValue(m.captured(2)), EvalF(x), 1e-4 * std::max(1.0, std::fabs(EvalF(x))));
+        EXPECT_NEAR(SpokenValue(m.captured(3)), EvalSlope(x), 1e-4 * std::max(1.0, std::fabs(EvalSlope(x))));
+        const QString way = SpokenValue(m.captured(3)) > 0 ? QStringLiteral("上り坂")
+                            : SpokenValue(m.captured(3)) < 0 ? QStringLiteral("下り坂")
+                                                             : QStringLiteral("平ら");
+        EXPECT_EQ(m.captured(4), way);
+        // Passed, by the decimal the rest stands for.
+        EXPECT_LE(x, s.RestX + 1e-9);
+        EXPECT_GT(x, s.RestX - 1);
+    }
+    EXPECT_GT(units, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, Narration, testing::Values(
+    // Its last minimum (F ≈ -3) lies outside the band: walked without a rest.
+    NarrationCase{"default_F", {1, 1, -9, -9, 0, 0.1}, -4.4125, 4.4875, 1.95},
+    // The walk flies from the last rest to the right edge over the last minimum.
+    NarrationCase{"last_turn_in_the_flight_to_the_end", {1, 1, -9, -9, 0, 0.1}, -4.4125, 2.1, 1.95},
+    NarrationCase{"cubic", {0, 1, 0, -3, 0, 1}, -5, 5, 3.75},
+    // f = x² touches 0 without changing sign: F does not turn.
+    NarrationCase{"touching_zero", {0, 1.0 / 3, 0, 0, 0, 1}, -3, 3, 3.75},
+    NarrationCase{"flat", {0, 0, 0, 0, 1, 1}, -3, 3, 3.75}),
+    [](const testing::TestParamInfo<NarrationCase> &info) { return std::string(info.param.name); });
+
+TEST(Narration, SaysWhereTheWalkLeavesTheBandAndComesBack)
+{
+    SetCoefficients(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("-9"), QStringLiteral("-9"),
+                    QStringLiteral("0"), QStringLiteral("0.1"));
+    QString all;
+    for (const Said &s : WalkAndListen(-4.4125, 4.4875, 1.95))
+        all += s.Text + QLatin1Char('\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("x = 1.8875 から表示範囲の外を休まずに進み、x = 2.1875 で戻りました。"))) << all.toStdString();
+    EXPECT_TRUE(all.startsWith(QStringLiteral("歩みを始めます。x = マイナス 4.4125 から 0.1 ずつ進みます。x = マイナス 4.3125 から表示範囲の外"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("右端の x = 4.4875 に着き、歩みが終わりました。"))) << all.toStdString();
+}
+
+TEST(Narration, PauseAndContinueAreSaidAtOnceWithTheDecimalX)
+{
+    SetCoefficients(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"),
+                    QStringLiteral("0"), QStringLiteral("1"));
+    TWalkNarrator narrator;
+    narrator.Start(-5);
+    double x = -5;
+    for (int i = 0; i < 37; ++i)
+        x += 0.1;
+    EXPECT_EQ(narrator.Paused(x, 1), QStringLiteral("x = マイナス 1.3 で一時停止しました。"));
+    EXPECT_EQ(narrator.Continued(x, 2), QStringLiteral("x = マイナス 1.3 から続けます。"));
+}
+
+} // namespace
