@@ -3,7 +3,8 @@
 # of its own with the AT-SPI bus, with the program's accessibility off and on
 # (QT_LINUX_ACCESSIBILITY_ALWAYS_ON) in turn, ROUNDS times each. With it on, every rest is narrated and
 # every text announced (no reader asks back, so the walk is never held): the difference between the
-# two ratios is that work.
+# two ratios is that work, and BM_NarrateRest times the heaviest rest's narration and announcement
+# against a tick.
 #   scripts/reader-bench.sh [BENCH_BINARY] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,8 +21,8 @@ for round in \$(seq $rounds); do
   for reader in off on; do
     if [ \$reader = on ]; then export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1; else unset QT_LINUX_ACCESSIBILITY_ALWAYS_ON; fi
     printf 'round %s, accessibility %s: ' \$round \$reader
-    "$bench" --benchmark_filter=BM_WalkTick --benchmark_min_time=0.5 --benchmark_repetitions=5 \
-      --benchmark_report_aggregates_only=true 2>/dev/null | grep '^| BM_WalkTick'
+    "$bench" --benchmark_filter='BM_WalkTick|BM_NarrateRest' --benchmark_min_time=0.5 --benchmark_repetitions=5 \
+      --benchmark_report_aggregates_only=true 2>/dev/null | grep -E '^\\| BM_(WalkTick|NarrateRest)'
   done
 done
 EOF

@@ -23,5 +23,7 @@ inline TFloor FloorOf(const std::string &name)
         return {"plain Horner", 0};
     if (base == "BM_ParseLongText")
         return {"plain scan", 0};
+    if (base == "BM_NarrateRest")
+        return {"a tick of the walk", 0.1};
     return {};
 }
