@@ -1,7 +1,7 @@
 #pragma once
 // The image control: a widget that owns a retained picture and shows it. All drawing goes into the
 // picture through Canvas(); painting only copies the part that changed onto the screen. The picture
-// has the screen's own pixels: the control's size times the window's device pixel ratio.
+// has the screen's own pixels: those the window shows the control on, at its device pixel ratio.
 
 #include "Canvas.h"
 
@@ -38,6 +38,8 @@ private:
     void FlushDirty();
     // The logical pixels (of this control) that cover a rectangle of device pixels of the picture.
     QRect LogicalArea(const QRect &device) const;
+    // The size in device pixels of what the window shows of this control at `ratio`.
+    QSize ScreenPixels(qreal ratio) const;
     void CheckRatio();
     void SendRatioChanged();
 
