@@ -7,6 +7,7 @@
 
 #include "Polynomial.h"
 #include "RuntimeErrors.h"
+#include "SlopeWalk.h"
 #include "SurfaceFixture.h"
 
 #include <QBackingStore>
@@ -199,6 +200,7 @@ private slots:
     void everyPixelOfThePictureReachesTheScreen_data();
     void everyPixelOfThePictureReachesTheScreen();
     void theWindowShowsEveryChangeOfThePicture();
+    void marksOfAnotherRatioAreNotErasedOnTheNewPicture();
 
 private:
     qreal Ratio = 1;
@@ -564,6 +566,72 @@ void TestScale::theWindowShowsEveryChangeOfThePicture()
     QTRY_VERIFY2(stale().isEmpty(), qPrintable(stale()));
     QVERIFY2(slide.isEmpty(), qPrintable(slide));
     QVERIFY(frames > 100);
+}
+
+// A walk's marks lie at the picture's device pixels. When the picture is made anew at another ratio
+// (the window moved to a screen of another scale) and a tick comes before the redraw that answers
+// it, the old ratio's marks are not where the stretched picture holds them: the erase pass must not
+// draw them there. Beside a walk whose marks were erased before the change, the picture differs, at
+// every frame and after the next step and its erase, only where the old marks were stretched.
+void TestScale::marksOfAnotherRatioAreNotErasedOnTheNewPicture()
+{
+    SetCoefficients(u"0", u"0.5", u"0", u"0", u"0", u"1"); // F = 0.5x³, f = 1.5x², a slide at every step
+    const TViewBand view{-3.75, 3.75, -2.5, 2.5};
+    const auto restore = qScopeGuard([this] { QHighDpiScaling::setGlobalFactor(Ratio); });
+    struct TWalker {
+        Surface s = MakeSurface(300, 200);
+        TSlopeWalk walk{*s.image};
+        TAnimationCursor c;
+        std::vector<QImage> frames;
+        QImage picture() const { return s.image->Canvas().Picture().copy(); }
+    };
+    auto make = [] {
+        auto w = std::make_unique<TWalker>();
+        w->s.image->SetOrigin(150, 100);
+        w->s.image->SetScale(40);
+        w->s.image->FillBackground(0xF0FFF0);
+        w->walk.SetFrameWait([w = w.get()](int) { w->frames.push_back(w->picture()); });
+        w->c.CursorX = 0.9;
+        w->c.CursorF = EvalF(0.9);
+        w->c.PrevSlope = EvalSlope(0.9);
+        return w;
+    };
+    const auto kept = make(), erased = make();
+    QCOMPARE(kept->walk.Step(kept->c, view), TStepEnd::Rested);
+    QCOMPARE(erased->walk.Step(erased->c, view), TStepEnd::Rested);
+    erased->walk.EraseMarks(erased->c);
+
+    const qreal next = Ratio == 2 ? 1.5 : 2;
+    QHighDpiScaling::setGlobalFactor(next);
+    const QImage keptStretched = kept->picture(), erasedStretched = erased->picture(); // made anew
+    QCOMPARE(keptStretched.devicePixelRatio(), next);
+    auto besideTheOldMarks = [&](const QImage &k, const QImage &e) -> QString {
+        for (int y = 0; y < k.height(); ++y)
+            for (int x = 0; x < k.width(); ++x)
+                if (keptStretched.pixel(x, y) == erasedStretched.pixel(x, y) && k.pixel(x, y) != e.pixel(x, y))
+                    return QStringLiteral("pixel (%1, %2)").arg(x).arg(y);
+        return {};
+    };
+
+    kept->walk.EraseMarks(kept->c);
+    QCOMPARE(kept->picture(), keptStretched);
+    QVERIFY(!kept->walk.MarksShown());
+    erased->walk.EraseMarks(erased->c); // nothing left to erase; the cursor moves on alike
+    kept->frames.clear();
+    erased->frames.clear();
+    QCOMPARE(kept->walk.Step(kept->c, view), TStepEnd::Rested);
+    QCOMPARE(erased->walk.Step(erased->c, view), TStepEnd::Rested);
+    QCOMPARE(kept->c.CursorX, erased->c.CursorX);
+    QCOMPARE(kept->frames.size(), std::size_t(39));
+    QCOMPARE(erased->frames.size(), kept->frames.size());
+    for (std::size_t i = 0; i < kept->frames.size(); ++i) {
+        const QString differs = besideTheOldMarks(kept->frames[i], erased->frames[i]);
+        QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("frame %1: %2").arg(i).arg(differs)));
+    }
+    QVERIFY2(besideTheOldMarks(kept->picture(), erased->picture()).isEmpty(), "after the step");
+    kept->walk.EraseMarks(kept->c);
+    erased->walk.EraseMarks(erased->c);
+    QVERIFY2(besideTheOldMarks(kept->picture(), erased->picture()).isEmpty(), "after its erase");
 }
 
 QTEST_MAIN(TestScale)
