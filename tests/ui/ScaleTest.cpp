@@ -216,8 +216,9 @@ void TestScale::thePictureHasTheScreensPixels()
     QCOMPARE(graph->devicePixelRatioF(), Ratio);
     const QImage &picture = f.picture();
     QCOMPARE(picture.devicePixelRatio(), Ratio);
-    // Where an edge falls between two device pixels (the top, logical 97, at 150 %), the window
-    // shows one fewer than the size times the ratio: the picture has no pixel it would not show.
+    // Where an edge falls between two device pixels (the top, logical 97, at 150 %), the window may
+    // show one fewer than the size times the ratio, rounded up: the picture has no pixel it would
+    // not show.
     QCOMPARE(graph->mapTo(&f.form(), QPoint(0, 0)), QPoint(34, 97));
     QCOMPARE(picture.size(), OnScreen(*graph, Ratio));
     // The view is that of every screen: 757 × 391 logical pixels at 80 per unit.
@@ -469,7 +470,7 @@ void TestScale::aNewRatioRedrawsThePicture()
     const auto restore = qScopeGuard([this] { QHighDpiScaling::setGlobalFactor(Ratio); });
     const TViewState before = f.form().View();
     const qreal next = Ratio == 2 ? 1.5 : 2;
-    for (const qreal ratio : {next, Ratio}) {
+    for (const qreal ratio : {next, Ratio}) { // there and back
         QHighDpiScaling::setGlobalFactor(ratio);
         if (drawnFirst) {
             f.graph()->SetPenColor(clRed);
@@ -485,7 +486,7 @@ void TestScale::aNewRatioRedrawsThePicture()
         QCOMPARE(f.picture().size(), OnScreen(*f.graph(), ratio));
         QCOMPARE(f.form().View().CenterX, before.CenterX);
         QCOMPARE(f.form().View().CenterY, before.CenterY);
-        QCOMPARE(f.picture(), f.freshRedraw());
+        QVERIFY2(f.picture() == f.freshRedraw(), qPrintable(QStringLiteral("redrawn at %1").arg(ratio)));
     }
 }
 
