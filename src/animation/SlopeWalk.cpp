@@ -48,6 +48,7 @@ TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
 
         const TMarks marks = MapMarks(c, view.ViewBottom, view.ViewTop);
         Marks_ = marks;
+        MarksRatio_ = g.Canvas().Ratio();
         g.SetPenMode(pmNotXor);
         MarksShown_ = true;
         DrawMarks(); // the cursor line and the triangle
@@ -132,6 +133,11 @@ void TSlopeWalk::EraseMarks(TAnimationCursor &c)
 {
     TMyImage &g = Graph_;
     try {
+        // Made anew at another ratio, the picture holds the old one stretched, marks and all, off the
+        // device pixels they were drawn on: drawn there again they would add pixels of neither scene.
+        g.FitPicture();
+        if (MarksShown_ && g.Canvas().Ratio() != MarksRatio_)
+            MarksShown_ = false;
         if (MarksShown_) {
             g.SetPenMode(pmNotXor);
             g.SetPenColor(clRed);

@@ -36,7 +36,8 @@ public:
     TStepEnd Step(TAnimationCursor &c, const TViewBand &view);
     // Removes the marks of the last step, if no full redraw has removed them already, from the
     // pixels they were drawn on, and makes the cursor the previous point, its slope taken afresh
-    // from f. On an error the pen is left in copy mode.
+    // from f. Marks of a picture since made anew at another device pixel ratio are left to the
+    // redraw that the new ratio asks for. On an error the pen is left in copy mode.
     void EraseMarks(TAnimationCursor &c);
     // A full redraw painted over the picture: the marks are gone.
     void PictureRepainted() { MarksShown_ = TraceDrawn_ = false; }
@@ -63,4 +64,5 @@ private:
     bool MarksShown_ = false;
     bool TraceDrawn_ = false; // the shown marks' step ended with its trace piece
     TMarks Marks_;
+    qreal MarksRatio_ = 1; // the picture's device pixel ratio when they were mapped
 };

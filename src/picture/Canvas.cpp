@@ -36,7 +36,13 @@ constexpr int MaxKeptWidth = 8;
 void TCanvas::SetSize(QSize size, qreal ratio)
 {
     size = size.expandedTo(QSize(1, 1));
-    const QSize device(DeviceExtent(size.width(), ratio), DeviceExtent(size.height(), ratio));
+    SetSize(size, ratio, QSize(DeviceExtent(size.width(), ratio), DeviceExtent(size.height(), ratio)));
+}
+
+void TCanvas::SetSize(QSize size, qreal ratio, QSize device)
+{
+    size = size.expandedTo(QSize(1, 1));
+    device = device.expandedTo(QSize(1, 1));
     if (Picture_.size() == device && LogicalSize_ == size && Ratio_ == ratio)
         return;
     Flush();

@@ -20,6 +20,8 @@ public:
     // The picture is created (white) or re-created for `size` logical pixels at `ratio` device
     // pixels to each, rounded up, and marked with the ratio; what fits of the old one is kept.
     void SetSize(QSize size, qreal ratio = 1);
+    // The same, `device` pixels in size: those a screen shows the picture on.
+    void SetSize(QSize size, qreal ratio, QSize device);
     // Device pixels.
     QSize Size() const { return Picture_.size(); }
     QSize LogicalSize() const { return LogicalSize_; }

@@ -19,23 +19,29 @@ TMyImage2::TMyImage2(TPanel *owner)
     show();
 }
 
+// Every operation that draws, the pen's settings included, first fits the picture to the control:
+// whatever draws first at a new size or ratio finds the picture made anew.
 void TMyImage2::SetPenColor(TColor color)
 {
+    FitPicture();
     Canvas().SetPenColor(color);
 }
 
 void TMyImage2::SetPenStyle(TPenStyle style)
 {
+    FitPicture();
     Canvas().SetPenStyle(style);
 }
 
 void TMyImage2::SetPenMode(TPenMode mode)
 {
+    FitPicture();
     Canvas().SetPenMode(mode);
 }
 
 void TMyImage2::SetPenWidth(int width)
 {
+    FitPicture();
     Canvas().SetPenWidth(width);
 }
 

@@ -5,6 +5,8 @@
 
 #include <QLabel>
 
+#include <cmath>
+
 TPanelAccessible::TPanelAccessible(TPanel *panel)
     : QAccessibleWidget(panel, QAccessible::Grouping)
 {
@@ -72,9 +74,10 @@ QVariant TTrackBarAccessible::currentValue() const
 
 void TTrackBarAccessible::setCurrentValue(const QVariant &value)
 {
-    // The nearest position within the bar's range: a reader may ask for any number.
+    // The nearest position within the bar's range, halfway to the even one like every rounding of
+    // the program (the current rounding mode, never changed): a reader may ask for any number.
     const double position = value.toDouble() / Bar()->ValueFactor();
-    Bar()->setValue(qRound(qBound<double>(Bar()->minimum(), position, Bar()->maximum())));
+    Bar()->setValue(int(std::nearbyint(qBound<double>(Bar()->minimum(), position, Bar()->maximum()))));
 }
 
 QVariant TTrackBarAccessible::maximumValue() const

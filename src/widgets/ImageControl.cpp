@@ -19,11 +19,12 @@ TImageControl::TImageControl(QWidget *parent)
 void TImageControl::FitPicture()
 {
     const qreal ratio = devicePixelRatioF();
-    if (!Created_ || Canvas_.LogicalSize() != size() || Canvas_.Ratio() != ratio) {
+    const QSize device = ScreenPixels(ratio);
+    if (!Created_ || Canvas_.LogicalSize() != size() || Canvas_.Ratio() != ratio || Canvas_.Size() != device) {
         // Whoever draws first at a new ratio, the picture now holds the old one's pixels stretched:
         // the graph must be drawn anew.
         const bool newRatio = Created_ && Canvas_.Ratio() != ratio;
-        Canvas_.SetSize(size(), ratio);
+        Canvas_.SetSize(size(), ratio, device);
         Created_ = true;
         if (newRatio)
             SendRatioChanged();
@@ -56,6 +57,17 @@ QRect TImageControl::LogicalArea(const QRect &device) const
     const int right = int(std::ceil((device.right() + 1) / ratio)) - 1;
     const int bottom = int(std::ceil((device.bottom() + 1) / ratio)) - 1;
     return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The window's painter clips a control to its rectangle in the window with each edge times the ratio
+// rounded to the nearest device pixel, halves up. Where an edge falls between two device pixels, that
+// may be one fewer than the control's size times the ratio, rounded up: the 890th row of a picture
+// for 593 logical rows at 150 % would never reach the screen.
+QSize TImageControl::ScreenPixels(qreal ratio) const
+{
+    const QPoint at = mapTo(window(), QPoint(0, 0));
+    return {qRound((at.x() + width()) * ratio) - qRound(at.x() * ratio),
+            qRound((at.y() + height()) * ratio) - qRound(at.y() * ratio)};
 }
 
 void TImageControl::CheckRatio()

@@ -1,8 +1,8 @@
 #pragma once
 // The image control: a widget that owns a retained picture and shows it. All drawing goes into the
 // picture through Canvas(), after FitPicture(); painting only copies the part that changed onto the
-// screen. The picture has the screen's own pixels: the control's size times the window's device
-// pixel ratio.
+// screen. The picture has the screen's own pixels: those the window shows the control on, at its
+// device pixel ratio.
 
 #include "Canvas.h"
 
@@ -13,8 +13,8 @@ class TImageControl : public QWidget {
 public:
     explicit TImageControl(QWidget *parent);
 
-    // Makes the picture the control's size at the window's device pixel ratio (creating it the first
-    // time), keeping what fits of its old pixels. At a new ratio those are stretched: RatioChanged
+    // Makes the picture what the window shows of the control, at the window's device pixel ratio
+    // (creating it the first time), keeping what fits of its old pixels. At a new ratio those are stretched: RatioChanged
     // is sent, once, so that the graph is drawn anew. Called where a drawing starts.
     void FitPicture();
     // The canvas of the picture as it stands.
@@ -43,6 +43,8 @@ private:
     void FlushDirty();
     // The logical pixels (of this control) that cover a rectangle of device pixels of the picture.
     QRect LogicalArea(const QRect &device) const;
+    // The size in device pixels of what the window shows of this control at `ratio`.
+    QSize ScreenPixels(qreal ratio) const;
     void CheckRatio();
     void SendRatioChanged();
 

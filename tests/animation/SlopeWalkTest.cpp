@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -133,6 +135,44 @@ TEST(Step, NoSlideOutsideItsBand)
     EXPECT_EQ(frames, 0);
     EXPECT_TRUE(walk.MarksShown());
 }
+
+// Where F at the resting cursor lies between the view's bottom and the band's top, ViewTop + 1, both
+// strict, the slide plays; the strip above the view's top belongs to it.
+struct SlideCase {
+    const char *name;
+    const char16_t *f; // F, a constant (f = 0), in a view from -3.75 to 3.75
+    int frames;
+};
+
+void PrintTo(const SlideCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SlideBand : public testing::TestWithParam<SlideCase> {
+};
+
+TEST_P(SlideBand, PlaysStrictlyBetweenTheViewsBottomAndTheBandsTop)
+{
+    SetCoefficients(u"0", u"0", u"0", u"0", GetParam().f, u"1");
+    Rig r;
+    TSlopeWalk walk(*r.graph);
+    int frames = 0;
+    walk.SetFrameWait([&](int) { ++frames; });
+    TAnimationCursor c = CursorAt(0);
+    ASSERT_EQ(walk.Step(c, r.view), TStepEnd::Rested);
+    EXPECT_EQ(c.CursorX, 0.1);
+    EXPECT_EQ(frames, GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, SlideBand,
+                         testing::Values(SlideCase{"JustAboveTheTop", u"3.7500001", 39},
+                                         SlideCase{"InTheStripAboveTheTop", u"4.25", 39},
+                                         SlideCase{"JustBelowTheBandsTop", u"4.7499999", 39},
+                                         SlideCase{"AtTheTop", u"3.75", 39},
+                                         SlideCase{"JustAboveTheBottom", u"-3.7499999", 39},
+                                         SlideCase{"AtTheBottom", u"-3.75", 0}),
+                         [](const testing::TestParamInfo<SlideCase> &info) { return std::string(info.param.name); });
 
 TEST(Step, CrossesWhatLiesOutsideTheStrictBandInOneStep)
 {

@@ -55,15 +55,17 @@ public:
     QString text(const char *edit) const { return find<QLineEdit>(edit)->text(); }
 
     // The scene and the trace drawn afresh on a surface of the same size, origin and scale, at the
-    // ratio of the screen.
+    // ratio of the screen, and at the same place in a window: the device pixels a window shows a
+    // control on depend on where its edges fall.
     QImage freshRedraw() const
     {
         const TMyImage *g = graph();
         const TViewState &v = Form->View();
         const double cursor = Form->Cursor().CursorX;
-        TPanel owner(nullptr);
+        QWidget window;
+        TPanel owner(&window);
         owner.SetBevel(false);
-        owner.resize(g->size());
+        owner.setGeometry(QRect(g->mapTo(g->window(), QPoint(0, 0)), g->size()));
         auto *fresh = new TMyImage(&owner);
         fresh->SetOrigin(g->OriginX(), g->OriginY());
         fresh->SetScale(g->Scale());

@@ -4,6 +4,7 @@
 
 #include "Polynomial.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QInputMethod>
 #include <QInputMethodEvent>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <QPushButton>
 
+#include <cmath>
 #include <memory>
 
 class TestMainWindow : public QObject {
@@ -53,6 +55,10 @@ private slots:
     void boxesRefuseTheInputMethod_data();
     void boxesRefuseTheInputMethod();
     void pastedFullWidthTextIsReadAsBefore();
+    void theZoomBarRunsDownFromItsMinimum_data();
+    void theZoomBarRunsDownFromItsMinimum();
+    void aReaderSetsTheZoomHalfToEven_data();
+    void aReaderSetsTheZoomHalfToEven();
 
 private:
     std::unique_ptr<FormFixture> F;
@@ -500,6 +506,98 @@ void TestMainWindow::pastedFullWidthTextIsReadAsBefore()
     F->focus("EditF3");
     QCOMPARE(Polynomial().a4, 0.0); // malformed: full-width digits are no number
     QCOMPARE(F->text("EditG3"), QStringLiteral("0"));
+}
+
+namespace {
+// Where the style draws the thumb of a slider: the option is made as a slider makes it for its own
+// painting, from what the bar says of itself.
+QRect ThumbRect(QSlider *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.tickPosition = bar->tickPosition();
+    option.tickInterval = bar->tickInterval();
+    // A vertical slider has its minimum at the bottom unless its appearance is inverted.
+    option.upsideDown = bar->orientation() == Qt::Horizontal ? bar->invertedAppearance() : !bar->invertedAppearance();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    return bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
+}
+} // namespace
+
+void TestMainWindow::theZoomBarRunsDownFromItsMinimum_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("drag"); // pixels, down when positive
+    QTest::newRow("minimum at the top, dragged down") << 1 << 40;
+    QTest::newRow("start, dragged down") << 40 << 40;
+    QTest::newRow("start, dragged up") << 40 << -40;
+    QTest::newRow("maximum at the bottom, dragged up") << 63 << -40;
+}
+
+// The zoom's track bar is vertical with its minimum at the top: the thumb is drawn as far down the bar
+// as its position lies along the range, and dragging it down with the mouse zooms in.
+void TestMainWindow::theZoomBarRunsDownFromItsMinimum()
+{
+    QFETCH(int, position);
+    QFETCH(int, drag);
+    auto *bar = F->find<QSlider>("TrackBarUnit");
+    QCOMPARE(bar->orientation(), Qt::Vertical);
+    bar->setValue(position);
+    const QRect thumb = ThumbRect(bar);
+    const double down = double(thumb.top()) / (bar->height() - thumb.height()); // 0 at the top, 1 at the bottom
+    QVERIFY2(std::abs(down - (position - 1) / 62.0) < 0.03, qPrintable(QString::number(down)));
+
+    const int scale = F->graph()->Scale();
+    auto send = [bar](QEvent::Type type, QPoint at) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, bar->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+    };
+    const QPoint from = thumb.center(), to = from + QPoint(0, drag);
+    send(QEvent::MouseButtonPress, from);
+    QVERIFY(bar->isSliderDown()); // the press took the thumb where the style draws it
+    send(QEvent::MouseMove, to);
+    send(QEvent::MouseButtonRelease, to);
+    QVERIFY(drag > 0 ? bar->value() > position : bar->value() < position);
+    QCOMPARE(F->graph()->Scale(), 2 * bar->value());
+    QVERIFY(drag > 0 ? F->graph()->Scale() > scale : F->graph()->Scale() < scale); // down zooms in
+}
+
+void TestMainWindow::aReaderSetsTheZoomHalfToEven_data()
+{
+    QTest::addColumn<double>("requested"); // pixels per unit
+    QTest::addColumn<int>("position");
+    QTest::newRow("81, halfway: down to 80") << 81.0 << 40;
+    QTest::newRow("83, halfway: up to 84") << 83.0 << 42;
+    QTest::newRow("5, halfway: down to 4") << 5.0 << 2;
+    QTest::newRow("82, a position") << 82.0 << 41;
+    QTest::newRow("81.2, nearer 82") << 81.2 << 41;
+    QTest::newRow("1, below the range") << 1.0 << 1;
+    QTest::newRow("200, above the range") << 200.0 << 63;
+}
+
+// A screen reader sets the zoom in pixels per unit through the track bar: a request between two
+// positions takes the nearer, one halfway the even one, as every rounding of the program does.
+void TestMainWindow::aReaderSetsTheZoomHalfToEven()
+{
+    QFETCH(double, requested);
+    QFETCH(int, position);
+    auto *bar = F->find<QSlider>("TrackBarUnit");
+    QAccessibleValueInterface *value = QAccessible::queryAccessibleInterface(bar)->valueInterface();
+    QVERIFY(value);
+    value->setCurrentValue(requested);
+    QCOMPARE(bar->value(), position);
+    QCOMPARE(value->currentValue().toInt(), 2 * position);
+    QCOMPARE(F->graph()->Scale(), 2 * position);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,23 +1,29 @@
 // The picture at the screen's own pixels. Run once for each scale factor (QT_SCALE_FACTOR), ratio 1
 // among them, with the same expectations: the picture's device size, lines of one width along their
 // whole length, dots at one period, curve vertices where the ratio puts their exact positions, the
-// errors of every screen, a walk that leaves no marks, and a new ratio at run time.
+// errors of every screen, a walk that leaves no marks, a new ratio at run time, and what the window
+// itself shows.
 #include "Drawn.h"
 #include "FormFixture.h"
 
 #include "Polynomial.h"
 #include "RuntimeErrors.h"
+#include "SlopeWalk.h"
 #include "SurfaceFixture.h"
 
+#include <QBackingStore>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTimer>
 #include <QtGui/private/qhighdpiscaling_p.h>
+#include <qpa/qplatformbackingstore.h>
 
 #include <cmath>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <typeinfo>
 #include <vector>
 
@@ -99,6 +105,75 @@ double Parabola(double x)
     return 0.37 * x * x - 1.1;
 }
 
+// What the window shows, at device pixels: its backing store.
+QImage Shown(QWidget &window)
+{
+    return window.backingStore()->handle()->toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The device pixel where a control's top-left corner lies in its window: the ratio times its
+// logical position, which may fall between two device pixels.
+QPointF DevicePosition(const QWidget &control)
+{
+    return QPointF(control.mapTo(control.window(), QPoint(0, 0))) * control.devicePixelRatioF();
+}
+
+// The device pixels the window shows a control on: each edge of its rectangle in the window times the
+// ratio, to the nearest device pixel, halves up, as the window's painter clips it.
+QSize OnScreen(const QWidget &control, qreal ratio)
+{
+    const QPoint at = control.mapTo(control.window(), QPoint(0, 0));
+    auto pixels = [&](int from, int length) { return qRound((from + length) * ratio) - qRound(from * ratio); };
+    return {pixels(at.x(), control.width()), pixels(at.y(), control.height())};
+}
+
+// Which rows and columns of the picture the window does not show with the picture's pixel (0, 0)
+// at its device pixel `at`; empty when it shows them all.
+QString NotShown(const QImage &shown, const QImage &picture, QPoint at)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
+    std::set<int> rows, columns;
+    for (int y = 0; y < rgb.height(); ++y) {
+        const int sy = at.y() + y;
+        const auto *p = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+        const auto *s = sy >= 0 && sy < shown.height() ? reinterpret_cast<const QRgb *>(shown.constScanLine(sy)) : nullptr;
+        for (int x = 0; x < rgb.width(); ++x) {
+            const int sx = at.x() + x;
+            if (!s || sx < 0 || sx >= shown.width() || (s[sx] | 0xff000000u) != (p[x] | 0xff000000u)) {
+                rows.insert(y);
+                columns.insert(x);
+            }
+        }
+    }
+    if (rows.empty())
+        return {};
+    return QStringLiteral("picture at (%1, %2): %3 of its %4 rows (%5 to %6) and %7 of its %8 columns (%9 to %10) not shown")
+        .arg(at.x()).arg(at.y())
+        .arg(rows.size()).arg(rgb.height()).arg(*rows.begin()).arg(*rows.rbegin())
+        .arg(columns.size()).arg(rgb.width()).arg(*columns.begin()).arg(*columns.rbegin());
+}
+
+// Where the window shows the whole picture of `graph`: at the device pixel of its position, or the
+// next one where that falls between two. Missing says what is not shown when neither does.
+struct TOnScreen {
+    QPoint At;
+    QString Missing;
+};
+TOnScreen FindOnScreen(QWidget &graph, const QImage &picture)
+{
+    const QImage shown = Shown(*graph.window());
+    const QPointF device = DevicePosition(graph);
+    TOnScreen result;
+    for (const int y : std::set<int>{int(std::floor(device.y())), int(std::ceil(device.y()))})
+        for (const int x : std::set<int>{int(std::floor(device.x())), int(std::ceil(device.x()))}) {
+            const QString missing = NotShown(shown, picture, {x, y});
+            if (missing.isEmpty())
+                return {{x, y}, {}};
+            result.Missing += missing + QStringLiteral("; ");
+        }
+    return result;
+}
+
 } // namespace
 
 class TestScale : public QObject {
@@ -123,6 +198,10 @@ private slots:
     void aWalkPausedZoomedOrEndedLeavesNoMarks();
     void aNewRatioRedrawsThePicture_data();
     void aNewRatioRedrawsThePicture();
+    void everyPixelOfThePictureReachesTheScreen_data();
+    void everyPixelOfThePictureReachesTheScreen();
+    void theWindowShowsEveryChangeOfThePicture();
+    void marksOfAnotherRatioAreNotErasedOnTheNewPicture();
 
 private:
     qreal Ratio = 1;
@@ -138,7 +217,11 @@ void TestScale::thePictureHasTheScreensPixels()
     QCOMPARE(graph->devicePixelRatioF(), Ratio);
     const QImage &picture = f.picture();
     QCOMPARE(picture.devicePixelRatio(), Ratio);
-    QCOMPARE(picture.size(), QSize(int(std::ceil(757 * Ratio - 1e-9)), int(std::ceil(391 * Ratio - 1e-9))));
+    // Where an edge falls between two device pixels (the top, logical 97, at 150 %), the window may
+    // show one fewer than the size times the ratio, rounded up: the picture has no pixel it would
+    // not show.
+    QCOMPARE(graph->mapTo(&f.form(), QPoint(0, 0)), QPoint(34, 97));
+    QCOMPARE(picture.size(), OnScreen(*graph, Ratio));
     // The view is that of every screen: 757 × 391 logical pixels at 80 per unit.
     QCOMPARE(f.form().View().ViewRight - f.form().View().ViewLeft, 757.0 / 80);
     QCOMPARE(graph->Scale(), 80);
@@ -377,30 +460,188 @@ void TestScale::aNewRatioRedrawsThePicture_data()
     QTest::newRow("found by a drawing") << true; // a walk's tick, say, before any event
 }
 
-// The window's ratio changes under it (another screen, a new scale): the picture is made again at
-// the new ratio and drawn as after a resize, with the same view, whoever notices first.
+// The window's ratio changes under it (another screen, a new scale) and then back: each time the
+// picture is made again at the new ratio and drawn as after a resize, with the same view, whoever
+// notices first.
 void TestScale::aNewRatioRedrawsThePicture()
 {
     QFETCH(bool, drawnFirst);
     FormFixture f(400, 300);
     QVERIFY(f.active());
+    const auto restore = qScopeGuard([this] { QHighDpiScaling::setGlobalFactor(Ratio); });
     const TViewState before = f.form().View();
     const qreal next = Ratio == 2 ? 1.5 : 2;
-    QHighDpiScaling::setGlobalFactor(next);
-    if (drawnFirst) {
-        f.graph()->SetPenColor(clRed);
-    } else {
-        QEvent changed(QEvent::ScreenChangeInternal);
-        QCoreApplication::sendEvent(f.form().windowHandle(), &changed);
+    for (const qreal ratio : {next, Ratio}) { // there and back
+        QHighDpiScaling::setGlobalFactor(ratio);
+        if (drawnFirst) {
+            f.graph()->SetPenColor(clRed);
+        } else {
+            // As a window tells each of its widgets when it is moved to another screen.
+            QEvent changed(QEvent::ScreenChangeInternal);
+            QCoreApplication::sendEvent(&f.form(), &changed);
+            for (QWidget *widget : f.form().findChildren<QWidget *>())
+                QCoreApplication::sendEvent(widget, &changed);
+        }
+        QTest::qWait(50); // the redraw goes through the event loop
+        QCOMPARE(f.graph()->devicePixelRatioF(), ratio);
+        QCOMPARE(f.picture().size(), OnScreen(*f.graph(), ratio));
+        QCOMPARE(f.form().View().CenterX, before.CenterX);
+        QCOMPARE(f.form().View().CenterY, before.CenterY);
+        QVERIFY2(f.picture() == f.freshRedraw(), qPrintable(QStringLiteral("redrawn at %1").arg(ratio)));
     }
-    QTest::qWait(50); // the redraw goes through the event loop
-    QCOMPARE(f.graph()->devicePixelRatioF(), next);
-    const QSize logical = f.graph()->size();
-    QCOMPARE(f.picture().size(), QSize(int(std::ceil(logical.width() * next - 1e-9)), int(std::ceil(logical.height() * next - 1e-9))));
-    QCOMPARE(f.form().View().CenterX, before.CenterX);
-    QCOMPARE(f.form().View().CenterY, before.CenterY);
-    QCOMPARE(f.picture(), f.freshRedraw());
-    QHighDpiScaling::setGlobalFactor(Ratio);
+}
+
+void TestScale::everyPixelOfThePictureReachesTheScreen_data()
+{
+    QTest::addColumn<QSize>("surface");
+    QTest::newRow("designed 757 x 391") << QSize(757, 391);
+    QTest::newRow("odd 401 x 301") << QSize(401, 301);
+    QTest::newRow("tall 800 x 593") << QSize(800, 593);
+}
+
+// The window shows every device pixel of the picture, each on a device pixel of its own, though the
+// graph's edges may fall between two (its top, logical 97, is device 145.5 at 150 %); and the graph's
+// whole area on the screen is the picture: a fill of a colour found nowhere else covers exactly it.
+void TestScale::everyPixelOfThePictureReachesTheScreen()
+{
+    QFETCH(QSize, surface);
+    FormFixture f(surface.width(), surface.height());
+    QVERIFY(f.active());
+    TOnScreen on;
+    QTRY_VERIFY2((on = FindOnScreen(*f.graph(), f.picture())).Missing.isEmpty(), qPrintable(on.Missing));
+
+    constexpr QRgb Marker = 0xff123456u;
+    f.graph()->FillBackground(0x563412); // $00BBGGRR
+    QTRY_COMPARE(FormFixture::count(Shown(f.form()), Marker), f.picture().width() * f.picture().height());
+    const QImage shown = Shown(f.form());
+    QRect area;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) == Marker)
+                area |= QRect(x, y, 1, 1);
+    QCOMPARE(area, QRect(on.At, f.picture().size()));
+}
+
+// After each drawing the window shows the picture: a step's marks, every frame of a slide, a drag
+// and a zoom repaint each device pixel they changed, whatever the ratio, and no sliver of what was
+// there before stays on the screen.
+void TestScale::theWindowShowsEveryChangeOfThePicture()
+{
+    FormFixture f(401, 301);
+    QVERIFY(f.active());
+    TFormMain &form = f.form();
+    TOnScreen on;
+    QTRY_VERIFY2((on = FindOnScreen(*f.graph(), f.picture())).Missing.isEmpty(), qPrintable(on.Missing));
+    auto stale = [&] { return NotShown(Shown(form), f.picture(), on.At); };
+
+    // At each frame's wait but a slide's first, the window shows the picture as the last frame's
+    // repaint found it.
+    QImage repainted;
+    double slideAt = std::nan("");
+    int frames = 0;
+    QString slide;
+    form.SetFrameWait([&](int) {
+        if (form.Cursor().CursorX == slideAt && slide.isEmpty()) {
+            slide = NotShown(Shown(form), repainted, on.At);
+            ++frames;
+        }
+        repainted = f.picture().copy();
+        slideAt = form.Cursor().CursorX;
+    });
+
+    auto *run = f.find<QPushButton>("ButtonBegin");
+    auto *stop = f.find<QPushButton>("ButtonStop");
+    QTest::mouseClick(run, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Cursor().CursorX >= -1.2, 20000);
+    QTest::mouseClick(stop, Qt::LeftButton); // the last step's marks, shown through the event loop
+    QVERIFY2(slide.isEmpty(), qPrintable(slide));
+    QTRY_VERIFY2(stale().isEmpty(), qPrintable(stale()));
+    f.mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::ControlModifier);
+    f.mouse(QEvent::MouseMove, {93, 104}, Qt::LeftButton, Qt::ControlModifier);
+    f.mouse(QEvent::MouseButtonRelease, {93, 104}, Qt::LeftButton, Qt::NoModifier);
+    QTRY_VERIFY2(stale().isEmpty(), qPrintable(stale()));
+    f.find<QSlider>("TrackBarUnit")->setValue(43);
+    QTRY_VERIFY2(stale().isEmpty(), qPrintable(stale()));
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(form.Cursor().CursorX >= 0.3, 20000);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    QTRY_VERIFY2(stale().isEmpty(), qPrintable(stale()));
+    QVERIFY2(slide.isEmpty(), qPrintable(slide));
+    QVERIFY(frames > 100);
+}
+
+// A walk's marks lie at the picture's device pixels. When the picture is made anew at another ratio
+// (the window moved to a screen of another scale) and a tick comes before the redraw that answers
+// it, the old ratio's marks are not where the stretched picture holds them: the erase pass must not
+// draw them there. Beside a walk whose marks were erased before the change, the picture differs, at
+// every frame and after the next step and its erase, only where the old marks were stretched.
+void TestScale::marksOfAnotherRatioAreNotErasedOnTheNewPicture()
+{
+    SetCoefficients(u"0", u"0.5", u"0", u"0", u"0", u"1"); // F = 0.5x³, f = 1.5x², a slide at every step
+    const TViewBand view{-3.75, 3.75, -2.5, 2.5};
+    const auto restore = qScopeGuard([this] { QHighDpiScaling::setGlobalFactor(Ratio); });
+    struct TWalker {
+        Surface s = MakeSurface(300, 200);
+        TSlopeWalk walk{*s.image};
+        TAnimationCursor c;
+        std::vector<QImage> frames;
+        // As the next drawing finds it: fitted to the control, at the ratio of the moment.
+        QImage picture() const
+        {
+            s.image->FitPicture();
+            return Drawn(s.image->Canvas()).copy();
+        }
+    };
+    auto make = [] {
+        auto w = std::make_unique<TWalker>();
+        w->s.image->SetOrigin(150, 100);
+        w->s.image->SetScale(40);
+        w->s.image->FillBackground(0xF0FFF0);
+        w->walk.SetFrameWait([w = w.get()](int) { w->frames.push_back(w->picture()); });
+        w->c.CursorX = 0.9;
+        w->c.CursorF = EvalF(0.9);
+        w->c.PrevSlope = EvalSlope(0.9);
+        return w;
+    };
+    // `witness` walks as `kept` does; read first, it shows the picture `kept` is made anew as when the
+    // erase pass itself is the first to draw at the new ratio.
+    const auto kept = make(), erased = make(), witness = make();
+    QCOMPARE(kept->walk.Step(kept->c, view), TStepEnd::Rested);
+    QCOMPARE(witness->walk.Step(witness->c, view), TStepEnd::Rested);
+    QCOMPARE(erased->walk.Step(erased->c, view), TStepEnd::Rested);
+    erased->walk.EraseMarks(erased->c);
+
+    const qreal next = Ratio == 2 ? 1.5 : 2;
+    QHighDpiScaling::setGlobalFactor(next);
+    const QImage keptStretched = witness->picture(), erasedStretched = erased->picture(); // made anew
+    QCOMPARE(keptStretched.devicePixelRatio(), next);
+    auto besideTheOldMarks = [&](const QImage &k, const QImage &e) -> QString {
+        for (int y = 0; y < k.height(); ++y)
+            for (int x = 0; x < k.width(); ++x)
+                if (keptStretched.pixel(x, y) == erasedStretched.pixel(x, y) && k.pixel(x, y) != e.pixel(x, y))
+                    return QStringLiteral("pixel (%1, %2)").arg(x).arg(y);
+        return {};
+    };
+
+    kept->walk.EraseMarks(kept->c);
+    QCOMPARE(kept->picture(), keptStretched);
+    QVERIFY(!kept->walk.MarksShown());
+    erased->walk.EraseMarks(erased->c); // nothing left to erase; the cursor moves on alike
+    kept->frames.clear();
+    erased->frames.clear();
+    QCOMPARE(kept->walk.Step(kept->c, view), TStepEnd::Rested);
+    QCOMPARE(erased->walk.Step(erased->c, view), TStepEnd::Rested);
+    QCOMPARE(kept->c.CursorX, erased->c.CursorX);
+    QCOMPARE(kept->frames.size(), std::size_t(39));
+    QCOMPARE(erased->frames.size(), kept->frames.size());
+    for (std::size_t i = 0; i < kept->frames.size(); ++i) {
+        const QString differs = besideTheOldMarks(kept->frames[i], erased->frames[i]);
+        QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("frame %1: %2").arg(i).arg(differs)));
+    }
+    QVERIFY2(besideTheOldMarks(kept->picture(), erased->picture()).isEmpty(), "after the step");
+    kept->walk.EraseMarks(kept->c);
+    erased->walk.EraseMarks(erased->c);
+    QVERIFY2(besideTheOldMarks(kept->picture(), erased->picture()).isEmpty(), "after its erase");
 }
 
 QTEST_MAIN(TestScale)

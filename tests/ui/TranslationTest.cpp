@@ -1,9 +1,11 @@
-// The toolkit's own texts follow the user's locale: Japanese under a Japanese one, English otherwise.
-// The test runs under LC_ALL=ja_JP.UTF-8 and again under C.UTF-8.
+// The toolkit's own texts follow the user's locale only as far as our Japanese goes: Japanese under a
+// Japanese one, English under any other, even one whose language the toolkit speaks. The test runs
+// under LC_ALL=ja_JP.UTF-8, de_DE.UTF-8 and C.UTF-8.
 #include "FormFixture.h"
 
 #include <QFile>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMenu>
 
 class TestTranslation : public QObject {
@@ -20,10 +22,16 @@ private slots:
 
 void TestTranslation::aBoxMenuIsInTheLocaleLanguage()
 {
-    const bool japanese = qEnvironmentVariable("LC_ALL").startsWith(QLatin1String("ja"));
-    const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_ja.qm");
-    if (japanese && !QFile::exists(file))
-        QSKIP("qtbase_ja.qm is missing (Debian package qt6-translations-l10n)");
+    // The language of the locale the test runs under, and the toolkit's translation into it: without
+    // one, English would show whatever the program loads.
+    const QString language = qEnvironmentVariable("LC_ALL").section(QLatin1Char('_'), 0, 0);
+    const bool japanese = language == QLatin1String("ja");
+    if (language != QLatin1String("C.UTF-8")) {
+        QCOMPARE(QLocale::system().name().section(QLatin1Char('_'), 0, 0), language);
+        const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_%1.qm").arg(language);
+        if (!QFile::exists(file))
+            QSKIP(qPrintable(file + QStringLiteral(" is missing (Debian package qt6-translations-l10n)")));
+    }
     FormFixture f;
     QVERIFY(f.active());
     auto *edit = f.find<QLineEdit>("EditF4");
