@@ -7,10 +7,15 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class TWaylandPictureSurface;
+
 class TImageControl : public QWidget {
     Q_OBJECT
 public:
     explicit TImageControl(QWidget *parent);
+    ~TImageControl() override;
 
     // The canvas of the picture. The picture is created at the control's size and device pixel
     // ratio on first use and follows both from then on, keeping what fits of its old content.
@@ -30,12 +35,19 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void FlushDirty();
+    // Shows what changed at once through the control's own surface on Wayland; false when it must go
+    // through Qt's repaint.
+    bool ShowOnOwnSurface(const QRect &dirty);
+    // After Qt painted `device` (device pixels): the own surface is kept in step, or goes away once
+    // the window's pixels have caught up with it.
+    void FollowPaint(const QRect &device);
     // The logical pixels (of this control) that cover a rectangle of device pixels of the picture.
     QRect LogicalArea(const QRect &device) const;
     void CheckRatio();
@@ -44,4 +56,8 @@ private:
     TCanvas Canvas_;
     bool Created_ = false;
     bool RatioChangePending_ = false;
+    std::unique_ptr<TWaylandPictureSurface> Surface_;
+    bool SurfaceTried_ = false;
+    // Device pixels shown on the own surface that the window's own pixels do not show yet.
+    QRect Behind_;
 };
