@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
@@ -18,10 +19,26 @@ const QString Gothic = QStringLiteral("ＭＳ ゴシック");
 const QString Mincho = QStringLiteral("ＭＳ 明朝");
 constexpr QRgb PaleGreen = qRgb(240, 255, 240);
 
+// The family a layout font is asked for by: the layout's own where it is installed, else the first
+// installed of its substitutes, which is what the toolkit would end up with. Asked for by a name it
+// has, each size and weight is found without the toolkit first seeking the missing family (and its
+// fallbacks) through fontconfig: about 2.4 million instructions a font, ten fonts before the first
+// frame.
+QString InstalledFamily(const QString &family)
+{
+    const QStringList installed = QFontDatabase::families();
+    if (installed.contains(family, Qt::CaseInsensitive))
+        return family;
+    for (const QString &substitute : QFont::substitutes(family))
+        if (installed.contains(substitute, Qt::CaseInsensitive))
+            return substitute;
+    return family;
+}
+
 // Sizes are character heights in pixels.
 QFont LayoutFont(const QString &family, int pixels, bool bold)
 {
-    QFont font(family);
+    QFont font(InstalledFamily(family));
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
