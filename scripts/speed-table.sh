@@ -4,13 +4,14 @@
 # the median of the per-pair ratios), five repetitions, medians. The drawing on Qt's offscreen
 # platform, at a device pixel ratio of 1 and again of 2 (QT_SCALE_FACTOR=2: the same 1920 × 1080
 # logical pixels, 3840 × 2160 device ones), then the pan and its floor again on an X server (Xvfb),
-# where the copy to the screen costs what a user pays; last the start-up of a fresh process as a user
-# sees it (scripts/startup.sh).
+# where the copy to the screen costs what a user pays; the slides of the walk on Wayland under a
+# headless Weston at scales 1 and 2 (scripts/wayland-slides.sh); last the start-up of a fresh process
+# as a user sees it (scripts/startup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh xvfb xauth x11-utils openbox libxcb1-dev
+bash scripts/install-deps.sh xvfb xauth x11-utils openbox libxcb1-dev weston qt6-wayland
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target velkari_bench velkari_bare_label velkari_startup_probe velkari >/dev/null
+cmake --build build -j"$(nproc)" --target velkari_bench velkari_bare_label velkari_startup_probe velkari slide_probe >/dev/null
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "Load before: $(uptime | sed 's/.*load average/load average/')"
@@ -38,6 +39,9 @@ QT_QPA_PLATFORM=xcb DISPLAY=$display ./build/bench/velkari_bench --benchmark_fil
 kill $xvfb 2>/dev/null || true
 wait $xvfb 2>/dev/null || true
 
+echo
+echo "Slides of the walk on Wayland, headless Weston, 20 slides at each scale:"
+IGNORE_TARGET=1 bash scripts/wayland-slides.sh build 2>/dev/null | sed -n '/^| per slide/,$p'
 echo
 echo "Start-up, fresh processes on Xvfb with openbox, 15 rounds:"
 bash scripts/startup.sh 15 2>/dev/null | sed -n '/^| start-up/,$p'
