@@ -64,8 +64,10 @@ QLabel *MakeLabel(QWidget *parent, const char *name, QRect bounds, const QString
 TEdit *MakeEdit(QWidget *parent, const char *name, int left, int width, const QString &text, const QFont &font, bool readOnly,
                const QString &spokenName)
 {
-    auto *edit = Place(new TEdit(text, parent), name, left, 12, width, 24);
+    // The text after the font: laid out once, in the box's own font.
+    auto *edit = Place(new TEdit(parent), name, left, 12, width, 24);
     edit->setFont(font);
+    edit->setText(text);
     edit->setReadOnly(readOnly);
     edit->setAccessibleName(spokenName);
     edit->setFocusPolicy(Qt::StrongFocus);
