@@ -3,13 +3,22 @@
 # process, started in turn on an X server (Xvfb, 1920 × 1080) with a window manager (openbox), both
 # maximised; each timed from its fork until its first full frame is on the server. Prints every
 # round, then medians and minima. Expects the build in ./build (scripts/speed-table.sh makes it).
+# Given build folders, starts the program of each of them in turn with the minimal one, for a before
+# and after in one run (the probe and the minimal program come from ./build, else the first folder).
 # LOCALE (C.UTF-8 unless given) is both programs' LC_ALL; ja_JP.UTF-8 has Velkari load Qt's Japanese
 # translation (the test build generates that locale into build/tests/locale when the machine lacks it).
-# Usage: scripts/startup.sh [ROUNDS] [LOCALE]
+# Usage: scripts/startup.sh [ROUNDS] [LOCALE] [BUILD...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-15}
 locale=${2:-C.UTF-8}
+shift $(( $# < 2 ? $# : 2 ))
+builds=("$@")
+[ ${#builds[@]} -gt 0 ] || builds=(build)
+tools=build
+[ -x "$tools/bench/velkari_startup_probe" ] || tools=${builds[0]}
+programs=()
+for b in "${builds[@]}"; do programs+=("$(realpath "$b/src/app/velkari")"); done
 [ ! -d "build/tests/locale/$locale" ] || export LOCPATH=$PWD/build/tests/locale
 display=:97
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
@@ -21,4 +30,6 @@ for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; slee
 DISPLAY=$display openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1 # openbox takes the screen
-DISPLAY=$display LC_ALL=$locale ./build/bench/velkari_startup_probe "$rounds" ./build/bench/velkari_bare_label ./build/src/app/velkari
+echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg), $(date -u '+%Y-%m-%d %H:%M UTC')"
+DISPLAY=$display LC_ALL=$locale "$tools/bench/velkari_startup_probe" "$rounds" "$tools/bench/velkari_bare_label" "${programs[@]}"
+echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -57,14 +57,15 @@ TZ=UTC XDG_RUNTIME_DIR=$runtime weston --backend=headless-backend.so --use-pixma
   --width="${WESTON_WIDTH:-1280}" --height="${WESTON_HEIGHT:-720}" --scale="${WESTON_SCALE:-1}" --idle-time=0 --debug \
   --socket=wayland-velkari --log="$log" --logger-scopes=log,proto >"$runtime/weston.out" 2>&1 &
 weston_pid=$!
-for _ in $(seq 100); do
-  [ -S "$runtime/wayland-velkari" ] && grep -q "launching '.*weston-desktop-shell'" "$log" 2>/dev/null && break
+# Until the shell has drawn its panel and background (desktop_ready): a window maximised before the
+# panel is there covers the whole output, and later ones would not.
+for _ in $(seq 200); do
+  [ -S "$runtime/wayland-velkari" ] && grep -q "weston_desktop_shell@[0-9]*\.desktop_ready()" "$log" 2>/dev/null && break
   if ! kill -0 "$weston_pid" 2>/dev/null; then
     echo "weston.sh: Weston did not start:" >&2; cat "$runtime/weston.out" "$log" >&2; exit 1
   fi
-  sleep 0.1
+  sleep 0.05
 done
-sleep 0.3 # the shell's panel and background, before the command's window
 
 export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=wayland-velkari QT_QPA_PLATFORM=wayland VELKARI_WESTON_LOG=$log
 unset DISPLAY

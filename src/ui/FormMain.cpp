@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
@@ -20,10 +21,26 @@ const QString Gothic = QStringLiteral("ＭＳ ゴシック");
 const QString Mincho = QStringLiteral("ＭＳ 明朝");
 constexpr QRgb PaleGreen = qRgb(240, 255, 240);
 
+// The family a layout font is asked for by: the layout's own where it is installed, else the first
+// installed of its substitutes, which is what the toolkit would end up with. Asked for by a name it
+// has, each size and weight is found without the toolkit first seeking the missing family (and its
+// fallbacks) through fontconfig: about 2.4 million instructions a font, ten fonts before the first
+// frame.
+QString InstalledFamily(const QString &family)
+{
+    const QStringList installed = QFontDatabase::families();
+    if (installed.contains(family, Qt::CaseInsensitive))
+        return family;
+    for (const QString &substitute : QFont::substitutes(family))
+        if (installed.contains(substitute, Qt::CaseInsensitive))
+            return substitute;
+    return family;
+}
+
 // Sizes are character heights in pixels.
 QFont LayoutFont(const QString &family, int pixels, bool bold)
 {
-    QFont font(family);
+    QFont font(InstalledFamily(family));
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
@@ -49,8 +66,10 @@ QLabel *MakeLabel(QWidget *parent, const char *name, QRect bounds, const QString
 TEdit *MakeEdit(QWidget *parent, const char *name, int left, int width, const QString &text, const QFont &font, bool readOnly,
                const QString &spokenName)
 {
-    auto *edit = Place(new TEdit(text, parent), name, left, 12, width, 24);
+    // The text after the font: laid out once, in the box's own font.
+    auto *edit = Place(new TEdit(parent), name, left, 12, width, 24);
     edit->setFont(font);
+    edit->setText(text);
     edit->setReadOnly(readOnly);
     edit->setAccessibleName(spokenName);
     edit->setFocusPolicy(Qt::StrongFocus);

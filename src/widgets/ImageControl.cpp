@@ -1,6 +1,7 @@
 #include "ImageControl.h"
 
 #include "WaylandFrames.h"
+#include "WaylandPictureSurface.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +16,8 @@ TImageControl::TImageControl(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     Canvas_.SetOnDirty([this] { QMetaObject::invokeMethod(this, &TImageControl::FlushDirty, Qt::QueuedConnection); });
 }
+
+TImageControl::~TImageControl() = default;
 
 void TImageControl::FitPicture()
 {
@@ -34,17 +37,63 @@ void TImageControl::FitPicture()
 void TImageControl::Repaint()
 {
     const QRect dirty = Canvas_.TakeDirty();
-    if (!dirty.isEmpty()) {
-        repaint(LogicalArea(dirty));
-        SendWaylandFrame(); // on Wayland only: the frame goes out now, not when the event loop next runs
+    if (dirty.isEmpty())
+        return;
+    if (ShowOnOwnSurface(dirty)) {
+        Behind_ |= dirty;
+        update(LogicalArea(dirty)); // the window's own pixels, when the event loop next runs
+    } else {
+        // Through Qt, together with whatever the own surface showed that the window lacks.
+        repaint(LogicalArea(dirty | Behind_));
     }
+    SendWaylandFrame(); // on Wayland only: the frame goes out now, not when the event loop next runs
 }
 
 void TImageControl::FlushDirty()
 {
     const QRect dirty = Canvas_.TakeDirty();
-    if (!dirty.isEmpty())
-        update(LogicalArea(dirty));
+    if (dirty.isEmpty())
+        return;
+    if (Surface_)
+        Surface_->Damage(dirty);
+    update(LogicalArea(dirty));
+}
+
+bool TImageControl::ShowOnOwnSurface(const QRect &dirty)
+{
+    if (!SurfaceTried_) {
+        SurfaceTried_ = true;
+        Surface_ = TWaylandPictureSurface::Create();
+    }
+    if (!Surface_)
+        return false;
+    Surface_->Damage(dirty);
+    Canvas_.Flush(); // the kept-back lines too: a piece of the walked axis, say
+    return Surface_->Show(this, Canvas_.Picture());
+}
+
+void TImageControl::FollowPaint(const QRect &device)
+{
+    if (!Surface_)
+        return;
+    Surface_->Place(this);
+    if (!Surface_->Shown())
+        return;
+    if (Behind_.isEmpty() || device.contains(Behind_)) {
+        Surface_->HideWithWindow();
+        Behind_ = QRect();
+    } else if (!Surface_->Show(this, Canvas_.Picture())) {
+        update(LogicalArea(Behind_)); // the window catches up with all of it next time
+    }
+}
+
+void TImageControl::hideEvent(QHideEvent *event)
+{
+    // Qt lets go of the window's surface; the own surface hung on it goes too.
+    if (Surface_)
+        Surface_->Reset();
+    Behind_ = QRect();
+    QWidget::hideEvent(event);
 }
 
 QRect TImageControl::LogicalArea(const QRect &device) const
@@ -111,15 +160,15 @@ void TImageControl::paintEvent(QPaintEvent *event)
     Canvas_.Flush();
     const QImage &picture = Canvas_.Picture();
     const qreal ratio = picture.devicePixelRatio();
+    const QRect device = QRect(QPoint(int(std::floor(area.left() * ratio)), int(std::floor(area.top() * ratio))),
+                               QPoint(int(std::ceil((area.right() + 1) * ratio)) - 1,
+                                      int(std::ceil((area.bottom() + 1) * ratio)) - 1)) &
+                         picture.rect();
     if (ratio == 1) {
         painter.drawImage(area.topLeft(), picture, area);
     } else {
         // Device pixels onto device pixels: with the painter's scaling undone and the picture read
         // at a ratio of 1, the copy is a plain blit, never a resampling.
-        const QRect device = QRect(QPoint(int(std::floor(area.left() * ratio)), int(std::floor(area.top() * ratio))),
-                                   QPoint(int(std::ceil((area.right() + 1) * ratio)) - 1,
-                                          int(std::ceil((area.bottom() + 1) * ratio)) - 1)) &
-                             picture.rect();
         const QImage pixels(picture.constBits(), picture.width(), picture.height(), picture.bytesPerLine(),
                             picture.format());
         painter.save();
@@ -131,6 +180,7 @@ void TImageControl::paintEvent(QPaintEvent *event)
     const QRegion uncovered = QRegion(area) - QRegion(LogicalArea(picture.rect()));
     for (const QRect &rect : uncovered)
         painter.fillRect(rect, Qt::white);
+    FollowPaint(device);
 }
 
 void TImageControl::mousePressEvent(QMouseEvent *event)

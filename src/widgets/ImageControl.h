@@ -8,10 +8,15 @@
 
 #include <QWidget>
 
+#include <memory>
+
+class TWaylandPictureSurface;
+
 class TImageControl : public QWidget {
     Q_OBJECT
 public:
     explicit TImageControl(QWidget *parent);
+    ~TImageControl() override;
 
     // Makes the picture what the window shows of the control, at the window's device pixel ratio
     // (creating it the first time), keeping what fits of its old pixels. At a new ratio those are stretched: RatioChanged
@@ -35,12 +40,19 @@ signals:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void FlushDirty();
+    // Shows what changed at once through the control's own surface on Wayland; false when it must go
+    // through Qt's repaint.
+    bool ShowOnOwnSurface(const QRect &dirty);
+    // After Qt painted `device` (device pixels): the own surface is kept in step, or goes away once
+    // the window's pixels have caught up with it.
+    void FollowPaint(const QRect &device);
     // The logical pixels (of this control) that cover a rectangle of device pixels of the picture.
     QRect LogicalArea(const QRect &device) const;
     // The size in device pixels of what the window shows of this control at `ratio`.
@@ -51,4 +63,8 @@ private:
     TCanvas Canvas_;
     bool Created_ = false;
     bool RatioChangePending_ = false;
+    std::unique_ptr<TWaylandPictureSurface> Surface_;
+    bool SurfaceTried_ = false;
+    // Device pixels shown on the own surface that the window's own pixels do not show yet.
+    QRect Behind_;
 };

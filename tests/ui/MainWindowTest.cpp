@@ -31,6 +31,8 @@ private slots:
     }
 
     void startsMaximisedWithTheDefaultPolynomial();
+    void layoutFontsAreTheNamedFamiliesAsTheToolkitFindsThem_data();
+    void layoutFontsAreTheNamedFamiliesAsTheToolkitFindsThem();
     void viewOfAnEightHundredBySixHundredSurface();
     void typingEmptiesTheDerivativeBoxesOnly();
     void leavingABoxApplies_data();
@@ -91,6 +93,45 @@ void TestMainWindow::startsMaximisedWithTheDefaultPolynomial()
     QCOMPARE(QApplication::focusWidget(), form.findChild<QWidget *>("ButtonBegin"));
 
     QCOMPARE(form.normalGeometry().size(), QSize(893, 427)); // restored: the designed client area
+}
+
+void TestMainWindow::layoutFontsAreTheNamedFamiliesAsTheToolkitFindsThem_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("family"); // as the layout names it
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<bool>("bold");
+    const QString pGothic = QStringLiteral("ＭＳ Ｐゴシック"), gothic = QStringLiteral("ＭＳ ゴシック"),
+                  mincho = QStringLiteral("ＭＳ 明朝");
+    QTest::newRow("window") << "FormMain" << pGothic << 27 << false;
+    QTest::newRow("formula panel") << "PanelF" << mincho << 21 << true;
+    QTest::newRow("colour mark") << "LabelFLine" << gothic << 21 << true;
+    QTest::newRow("bracket of F") << "LabelFLP" << gothic << 27 << true;
+    QTest::newRow("bracket of f") << "LabelGLP" << mincho << 27 << true;
+    QTest::newRow("coefficient box") << "EditF4" << mincho << 16 << true;
+    QTest::newRow("constant box") << "EditF0" << gothic << 16 << true;
+    QTest::newRow("exponent of F") << "LabelFBeki4" << gothic << 13 << true;
+    QTest::newRow("exponent of f") << "LabelGBeki3" << mincho << 13 << true;
+    QTest::newRow("button column") << "ButtonBegin" << gothic << 16 << true;
+}
+
+// The window asks for each font by an installed family; it must be the one the toolkit itself finds
+// for the family the layout names, through the substitutions.
+void TestMainWindow::layoutFontsAreTheNamedFamiliesAsTheToolkitFindsThem()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, family);
+    QFETCH(int, pixels);
+    QFETCH(bool, bold);
+    const QWidget *widget = control == u"FormMain" ? &F->form() : F->find<QWidget>(control.toLatin1().constData());
+    QVERIFY(widget);
+    QFont named(family);
+    named.setPixelSize(pixels);
+    named.setBold(bold);
+    const QFontInfo expected(named), shown(widget->font());
+    QCOMPARE(shown.family(), expected.family());
+    QCOMPARE(shown.pixelSize(), pixels);
+    QCOMPARE(shown.bold(), bold);
 }
 
 void TestMainWindow::viewOfAnEightHundredBySixHundredSurface()

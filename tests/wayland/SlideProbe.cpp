@@ -1,7 +1,7 @@
 // Walks the real window on Qt's Wayland platform, under a Weston started by scripts/weston.sh, and
 // reads in Weston's protocol log when each slide frame reached the compositor.
 //
-//   slide_probe [--slides N] [--unsent] [--check]
+//   slide_probe [--slides N] [--unsent] [--through-qt] [--check] [--screenshot FRAME FILE]
 //
 // Before the first frame of each slide the probe sends a marker request of its own (a region with a
 // rectangle at a fixed odd place), which names the slide and tells the probe's client apart in the
@@ -11,17 +11,24 @@
 // due time), how late they came (median, max), the largest gap between two frames reaching the
 // compositor, how often Qt stalled waiting for the compositor to release a buffer, and the releases.
 // --unsent leaves the frames in the send buffer after each repaint, as before the program sent them
-// itself. --check fails unless every slide frame reached the compositor as one commit on the window's
-// surface, nothing of a frame was still waiting in the send buffer when the next frame began, and no
-// Qt event was delivered during a slide; the times are printed, never checked.
+// itself. --through-qt shows every frame through Qt's repaint of the window, as before the graph had
+// a surface of its own. --check fails unless every slide frame reached the compositor as one commit
+// on one surface (the graph's own, or the window's with --through-qt), nothing of a frame was still
+// waiting in the send buffer when the next frame began, and no Qt event was delivered during a slide;
+// the times are printed, never checked. --screenshot saves the compositor's picture of the window
+// while frame FRAME (counted from 1 over the whole walk) is held.
 
 #include "MyImageU.h"
 #include "VelkariU.h"
 #include "WaylandFrames.h"
+#include "WaylandPictureSurface.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -36,6 +43,8 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -149,6 +158,36 @@ std::map<int, LogSlide> ReadLog(const QString &path, int lastMarker, QString *cl
     return slides;
 }
 
+// The compositor's picture of the graph as it stands, taken by weston-screenshooter from the whole
+// output while the program holds a frame (no Qt event is processed meanwhile); false when it could
+// not be taken. Only the graph: the window's title bar follows the focus, the panel a clock.
+bool TakeScreenshot(const QWidget &window, const QString &path)
+{
+    QTemporaryDir folder;
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.path().toLocal8Bit().constData()) == 0)
+            execlp("weston-screenshooter", "weston-screenshooter", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return false;
+    const QStringList shots = QDir(folder.path()).entryList({QStringLiteral("*.png")});
+    QImage shot;
+    if (shots.isEmpty() || !shot.load(folder.filePath(shots.front())))
+        return false;
+    // The window is maximised below the panel: its frame ends at the output's bottom, at its left.
+    const QWidget *graph = window.findChild<QWidget *>(QStringLiteral("Graph"));
+    const QRect output = window.screen()->geometry(); // logical pixels
+    const QRect frame = window.windowHandle()->frameGeometry();
+    const QMargins margins = window.windowHandle()->frameMargins();
+    const QPoint at = QPoint(margins.left(), output.height() - frame.height() + margins.top()) + graph->mapTo(&window, QPoint(0, 0));
+    const qreal scale = qreal(shot.height()) / output.height();
+    const QRect area(at * scale, graph->size() * scale);
+    return shot.copy(area).save(path);
+}
+
 double Median(std::vector<double> v)
 {
     if (v.empty())
@@ -162,7 +201,9 @@ double Median(std::vector<double> v)
 int main(int argc, char **argv)
 {
     int slideCount = 1;
-    bool check = false, unsent = false;
+    bool check = false, unsent = false, throughQt = false;
+    int shotFrame = 0;
+    QString shotPath;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--slides") && i + 1 < argc)
             slideCount = std::max(1, std::atoi(argv[++i]));
@@ -170,8 +211,13 @@ int main(int argc, char **argv)
             check = true;
         else if (!std::strcmp(argv[i], "--unsent"))
             unsent = true;
-        else {
-            std::fprintf(stderr, "usage: %s [--slides N] [--unsent] [--check]\n", argv[0]);
+        else if (!std::strcmp(argv[i], "--through-qt"))
+            throughQt = true;
+        else if (!std::strcmp(argv[i], "--screenshot") && i + 2 < argc) {
+            shotFrame = std::max(1, std::atoi(argv[++i]));
+            shotPath = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: %s [--slides N] [--unsent] [--through-qt] [--check] [--screenshot FRAME FILE]\n", argv[0]);
             return 2;
         }
     }
@@ -190,6 +236,7 @@ int main(int argc, char **argv)
     }
     auto *display = static_cast<wl_display *>(Native("wl_display"));
     SetWaylandFrameSending(!unsent);
+    SetWaylandPictureSurfaceUse(!throughQt);
     InstallFontSubstitutions();
 
     TFormMain form;
@@ -211,6 +258,8 @@ int main(int argc, char **argv)
         Slide &s = Slides.back();
         if (check && !unsent) // what the last repaint left unsent; 0 once it sent its frame itself
             s.unsent.push_back(FramesSeen % FramesPerSlide ? wl_display_flush(display) : 0);
+        if (FramesSeen + 1 == shotFrame && !TakeScreenshot(form, shotPath))
+            std::fprintf(stderr, "slide_probe: no screenshot at frame %d\n", shotFrame);
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < until) {
         }
@@ -228,6 +277,7 @@ int main(int argc, char **argv)
         QTest::mouseClick(stop, Qt::LeftButton);
     const int slides = FramesSeen / FramesPerSlide;
     Slides.resize(slides);
+    QTest::qWait(300); // the event loop paints the window, which takes the graph's own surface away
     // A last marker, then wait until the compositor has logged it: everything before it is in the log.
     SendMarker(slides);
     const QByteArray last = QStringLiteral("(%1, %2, 1, 1)").arg(MarkerX).arg(slides).toUtf8();
@@ -238,6 +288,8 @@ int main(int argc, char **argv)
     }, 10000);
     QString client;
     std::map<int, LogSlide> seen = ReadLog(logPath, slides, &client);
+    const int windowSurface = int(wl_proxy_get_id(static_cast<wl_proxy *>(
+        QGuiApplication::platformNativeInterface()->nativeResourceForWindow("surface", form.windowHandle()))));
 
     int failures = 0;
     auto fail = [&](const QString &what) {
@@ -249,9 +301,9 @@ int main(int argc, char **argv)
     if (!logged)
         fail(QStringLiteral("the compositor's log never showed the probe's last marker"));
 
-    std::printf("Slides under Weston, each frame %s; times in ms\n",
-                unsent ? "left in the send buffer after its repaint (as before the change)"
-                       : "sent after its repaint (as the program does)");
+    std::printf("Slides under Weston at a scale of %g, each frame %s, %s; times in ms\n", form.devicePixelRatioF(),
+                throughQt ? "repainted through Qt's window" : "shown on the graph's own surface",
+                unsent ? "left in the send buffer after its repaint" : "sent at once");
     std::printf("| slide | frame time | reached | on time | lateness median | lateness max | largest gap | stalls | releases |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     int worstOnTime = FramesPerSlide;
@@ -291,6 +343,10 @@ int main(int argc, char **argv)
                     fail(QStringLiteral("slide %1: frames committed on more than one surface").arg(k + 1));
                     break;
                 }
+            if (reached && (l.commits.front().surface == windowSurface) != throughQt)
+                fail(QStringLiteral("slide %1: frames committed on %2, not on %3").arg(k + 1)
+                         .arg(throughQt ? QStringLiteral("the graph's own surface") : QStringLiteral("the window's surface"),
+                              throughQt ? QStringLiteral("the window's surface") : QStringLiteral("the graph's own surface")));
             for (size_t i = 0; i < s.unsent.size(); ++i)
                 if (s.unsent[i] != 0)
                     fail(QStringLiteral("slide %1: %2 bytes of frame %3 were still unsent when frame %4 began")
@@ -303,6 +359,19 @@ int main(int argc, char **argv)
                 "worst %.0f ms\n", Median(onTimes), worstOnTime, FramesPerSlide, Median(gaps), worstGap);
     std::printf("target (at least %d of %d frames on time, no gap above %.0f ms): met by %d of %d slides\n",
                 TargetOnTime, FramesPerSlide, TargetGapMs, met, slides);
+    if (check && !throughQt && !seen.empty() && !seen.begin()->second.commits.empty()) {
+        // Once the walk has stopped and the window has painted, the graph's own surface shows nothing.
+        const int own = seen.begin()->second.commits.front().surface;
+        QFile file(logPath);
+        QByteArray lastAttach;
+        const QByteArray attach = QStringLiteral("client %1 rq wl_surface@%2.attach(").arg(client).arg(own).toUtf8();
+        if (file.open(QIODevice::ReadOnly))
+            for (const QByteArray &line : file.readAll().split('\n'))
+                if (line.contains(attach))
+                    lastAttach = line;
+        if (!lastAttach.contains("attach(nil"))
+            fail(QStringLiteral("the graph's own surface still shows a picture after the walk stopped"));
+    }
     if (check && !failures)
         std::printf("slide_probe: every check passed\n");
     return failures ? 1 : 0;

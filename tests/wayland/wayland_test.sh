@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The program on Qt's Wayland platform, each part under a headless Weston of its own (scripts/weston.sh):
 # it starts maximised under the app id of its desktop entry and shows a picture; on an output scaled by
-# 2 its buffers have the output's pixels; one slide of the walk reaches the compositor frame by frame
-# (tests/wayland/SlideProbe.cpp). Without Weston it says so and
-# is skipped (exit 77).
+# 2 its buffers have the output's pixels; one slide of the walk reaches the compositor frame by frame,
+# on the graph's own surface, which shows the same pixels as Qt's repaint of the window
+# (tests/wayland/SlideProbe.cpp). Without Weston it says so and is skipped (exit 77).
 #   wayland_test.sh PROGRAM SLIDE_PROBE
 set -euo pipefail
 program=$1 probe=$2
@@ -55,6 +55,23 @@ else
   echo "FAIL: no buffer twice the window's size (${w:-?} × ${h:-?})"; failed=1
 fi
 
-echo "== one slide reaches the compositor frame by frame"
+echo "== one slide reaches the compositor frame by frame, on the graph's own surface"
 bash "$weston" "$probe" --check || failed=1
+
+# The graph's own surface against Qt's repaint of the window: the compositor's picture of the window
+# while the same frame of the same slide is held, pixel for pixel, at scales 1 and 2.
+for scale in 1 2; do
+  echo "== at a scale of $scale, the own surface shows what Qt's repaint shows"
+  for way in own qt; do
+    flag=; [ "$way" = own ] || flag=--through-qt
+    WESTON_SCALE=$scale bash "$weston" "$probe" $flag --screenshot 20 "$scratch/$way-$scale.png" >"$scratch/$way-$scale.out" 2>&1 ||
+      { echo "FAIL: the probe ($way, scale $scale):"; cat "$scratch/$way-$scale.out"; failed=1; }
+  done
+  if [ -s "$scratch/own-$scale.png" ] && cmp -s "$scratch/own-$scale.png" "$scratch/qt-$scale.png"; then
+    echo "ok: the same pixels"
+  else
+    echo "FAIL: the own surface's picture differs from Qt's (or none was taken)"; failed=1
+    [ -z "${VELKARI_KEEP_SHOTS:-}" ] || cp "$scratch"/own-$scale.png "$scratch"/qt-$scale.png "$VELKARI_KEEP_SHOTS"/ 2>/dev/null || true
+  fi
+done
 exit "$failed"

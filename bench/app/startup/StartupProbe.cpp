@@ -1,8 +1,9 @@
 // Start-up as a user sees it: from the fork of a fresh process until its first full frame is on
-// the X server. Runs the minimal program and the real one in turn, the order alternating between
-// rounds, and prints each time with the medians, the minima and the median of the per-round ratios.
+// the X server. Runs the minimal program and the real one (or several builds of it, to compare them)
+// in turn, the order turning between rounds, and prints each time with the medians, the minima and
+// the median of the per-round ratios to the minimal program.
 //
-//   velkari_startup_probe ROUNDS MINIMAL PROGRAM
+//   velkari_startup_probe ROUNDS MINIMAL PROGRAM [PROGRAM...]
 //
 // The screen is read back a few rows and columns at a time: the minimal program counts as shown
 // when most of them differ from the empty screen, the real one when the graph's pale green covers
@@ -123,8 +124,8 @@ double Median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s ROUNDS MINIMAL PROGRAM\n", argv[0]);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s ROUNDS MINIMAL PROGRAM [PROGRAM...]\n", argv[0]);
         return 2;
     }
     const int rounds = std::max(1, std::atoi(argv[1]));
@@ -140,28 +141,37 @@ int main(int argc, char **argv)
     screen.Height = first->height_in_pixels;
     const std::vector<std::uint32_t> empty = Sample(screen);
 
-    std::vector<double> minimal, real, ratios;
+    // Program 0 is the minimal one.
+    const int count = argc - 2;
+    std::vector<std::vector<double>> times(count), ratios(count);
     for (int r = 0; r < rounds; ++r) {
-        double m = 0, p = 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool isReal = (turn == 1) != (r % 2 == 1); // the order alternates
-            const double t = TimeToFrame(screen, isReal ? argv[3] : argv[2], isReal, empty);
-            if (t < 0) {
-                std::fprintf(stderr, "%s: no frame within 30 s\n", isReal ? argv[3] : argv[2]);
+        std::vector<double> t(count);
+        for (int turn = 0; turn < count; ++turn) {
+            const int k = (turn + r) % count; // each starts a round in turn
+            t[k] = TimeToFrame(screen, argv[2 + k], k > 0, empty);
+            if (t[k] < 0) {
+                std::fprintf(stderr, "%s: no frame within 30 s\n", argv[2 + k]);
                 return 1;
             }
-            (isReal ? p : m) = t;
+            times[k].push_back(t[k]);
         }
-        minimal.push_back(m);
-        real.push_back(p);
-        ratios.push_back(p / m);
-        std::printf("round %2d: minimal %.1f ms, program %.1f ms, ratio %.2f\n", r + 1, m * 1e3, p * 1e3, p / m);
+        std::printf("round %2d: minimal %.1f ms", r + 1, t[0] * 1e3);
+        for (int k = 1; k < count; ++k) {
+            ratios[k].push_back(t[k] / t[0]);
+            std::printf(", %s %.1f ms (%.2f)", count > 2 ? argv[2 + k] : "program", t[k] * 1e3, t[k] / t[0]);
+        }
+        std::printf("\n");
     }
-    std::printf("\n| start-up to the first frame on the X server | median | minimum |\n|---|---:|---:|\n");
-    std::printf("| minimal Qt Widgets program (one label) | %.1f ms | %.1f ms |\n", Median(minimal) * 1e3,
-                *std::min_element(minimal.begin(), minimal.end()) * 1e3);
-    std::printf("| Velkari | %.1f ms | %.1f ms |\n", Median(real) * 1e3, *std::min_element(real.begin(), real.end()) * 1e3);
-    std::printf("| ratio, median of the %d rounds | %.2f | |\n", rounds, Median(ratios));
+    std::printf("\n| start-up to the first frame on the X server | median | minimum | ratio to the minimal program, median of the %d rounds |\n|---|---:|---:|---:|\n", rounds);
+    for (int k = 0; k < count; ++k) {
+        const std::string name = k == 0 ? "minimal Qt Widgets program (one label)" : count > 2 ? std::string("Velkari, ") + argv[2 + k] : "Velkari";
+        std::printf("| %s | %.1f ms | %.1f ms | ", name.c_str(), Median(times[k]) * 1e3,
+                    *std::min_element(times[k].begin(), times[k].end()) * 1e3);
+        if (k == 0)
+            std::printf("1 |\n");
+        else
+            std::printf("%.2f |\n", Median(ratios[k]));
+    }
     xcb_disconnect(screen.Connection);
     return 0;
 }

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Start-up counted in instructions, which a shared machine's load does not change: each program runs
+# once under Valgrind's callgrind on Xvfb (1920 × 1080) with openbox, and the count is taken from its
+# start to the end of its first paint of what the first frame shows (the graph for Velkari, the
+# label for the minimal program), where callgrind dumps it. Prints the counts and their ratios to the
+# minimal program.
+#   bash scripts/startup-instructions.sh [BUILD...]   # ./build unless given; the minimal program from
+#                                                    # ./build, else the first folder
+set -euo pipefail
+cd "$(dirname "$0")/.."
+command -v valgrind >/dev/null 2>&1 || { echo "startup-instructions.sh: valgrind is not installed." >&2; exit 77; }
+builds=("$@")
+[ ${#builds[@]} -gt 0 ] || builds=(build)
+tools=build
+[ -x "$tools/bench/velkari_bare_label" ] || tools=${builds[0]}
+scratch=$(mktemp -d)
+display=:95
+export XDG_RUNTIME_DIR=$scratch
+Xvfb "$display" -screen 0 1920x1080x24 -br -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+wm=
+trap 'kill $wm $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
+for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+DISPLAY=$display openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+
+# PROGRAM PAINT-FUNCTION OUT: the instructions up to the end of the first call of PAINT-FUNCTION.
+count() {
+  DISPLAY=$display QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 valgrind --tool=callgrind --callgrind-out-file="$3" \
+    "--dump-after=$2" "$1" >/dev/null 2>&1 &
+  local pid=$! i
+  for i in $(seq 600); do [ -s "$3.1" ] && break; sleep 0.1; done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  callgrind_annotate --auto=no "$3.1" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}'
+}
+echo "Load: $(cut -d' ' -f1-3 /proc/loadavg), $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo
+echo "| instructions from the start to the first paint | count | ratio |"
+echo "|---|---:|---:|"
+minimal=$(count "$tools/bench/velkari_bare_label" 'QLabel::paintEvent*' "$scratch/minimal")
+echo "| minimal Qt Widgets program (one label) | $minimal | 1 |"
+for b in "${builds[@]}"; do
+  n=$(count "$b/src/app/velkari" 'TImageControl::paintEvent*' "$scratch/velkari-${b//\//_}")
+  echo "| Velkari, $b | $n | $(awk -v a="$n" -v b="$minimal" 'BEGIN { printf "%.2f", a / b }') |"
+done
