@@ -32,7 +32,7 @@ fi
 echo
 echo "Offscreen platform:"
 QT_QPA_PLATFORM=offscreen ./build/bench/velkari_bench \
-  --benchmark_filter='FillAndRepaint|Scene|Drag|Animation|WalkTick|Slide|EvalF|Parse|Format' "${run[@]}" 2>/dev/null |
+  --benchmark_filter='FillAndRepaint|Scene|Drag|Animation|WalkTick|NarrateRest|Slide|EvalF|Parse|Format' "${run[@]}" 2>/dev/null |
   sed -n '/^| benchmark/,$p'
 echo
 echo "Offscreen platform, device pixel ratio 2:"

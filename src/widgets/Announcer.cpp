@@ -14,7 +14,8 @@ public:
 };
 
 // Each question of a reader about the notification is noted, so that the window knows it is being
-// read.
+// read. The toolkit's own bridge asks too, for the role and the state, while it sends the signal; the
+// announcer does not count those.
 class TAnnouncementAccessible : public QAccessibleWidget {
 public:
     explicit TAnnouncementAccessible(TAnnouncement *note)
@@ -60,7 +61,7 @@ TAnnouncer::TAnnouncer(QWidget *parent)
 
 void TAnnouncer::Announce(const QString &text)
 {
-    if (text.isEmpty() || !QAccessible::isActive())
+    if (text.isEmpty())
         return;
     // A reader asks for the name when it gets to the signal: a text that none has asked for yet would
     // be lost under this one, so both are said.
@@ -68,6 +69,10 @@ void TAnnouncer::Announce(const QString &text)
     FText = unheard ? FText + text : text;
     AnnouncedAt = Clock.elapsed();
     AskedAt = -1;
+    if (!QAccessible::isActive())
+        return;
+    // Whatever the toolkit asks while it sends the signal is not a reader asking.
+    Sending = true;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QAccessibleAnnouncementEvent event(this, text);
     QAccessible::updateAccessibility(&event);
@@ -76,6 +81,7 @@ void TAnnouncer::Announce(const QString &text)
     QAccessibleEvent event(Note, QAccessible::ObjectShow);
     QAccessible::updateAccessibility(&event);
 #endif
+    Sending = false;
 }
 
 qint64 TAnnouncer::SinceAnnounced() const
@@ -90,7 +96,7 @@ qint64 TAnnouncer::SinceAsked() const
 
 void TAnnouncer::Asked()
 {
-    if (AnnouncedAt >= 0)
+    if (AnnouncedAt >= 0 && !Sending)
         AskedAt = Clock.elapsed();
 }
 

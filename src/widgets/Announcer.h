@@ -7,7 +7,7 @@
 // each text: one "showing" signal, whose name the reader then asks for.
 //
 // The reader asks on the program's own thread, so it is answered only between two steps of the
-// walk; LastAsked() tells the window whether a reader is still asking about the last text.
+// walk; SinceAsked() tells the window whether a reader is still asking about the last text.
 
 #include <QElapsedTimer>
 #include <QWidget>
@@ -19,8 +19,8 @@ class TAnnouncer : public QWidget {
 public:
     explicit TAnnouncer(QWidget *parent);
 
-    // Says `text` (nothing while no assistive technology is active), after the last text when no
-    // reader has asked for that one yet.
+    // Says `text` through the reader, after the last text when no reader has asked for that one
+    // yet. While no assistive technology is active only the text is kept: nothing is sent.
     void Announce(const QString &text);
     // The last text announced.
     const QString &Text() const { return FText; }
@@ -29,7 +29,7 @@ public:
     qint64 SinceAnnounced() const;
     qint64 SinceAsked() const;
 
-    // For the notification's accessible interface.
+    // For the notification's accessible interface: a reader asked for the text.
     void Asked();
 
 private:
@@ -38,6 +38,7 @@ private:
     QElapsedTimer Clock;
     qint64 AnnouncedAt = -1;
     qint64 AskedAt = -1;
+    bool Sending = false; // inside the toolkit, sending the signal for the last text
 };
 
 // A notification whose accessible name is the announcer's text.
