@@ -75,6 +75,7 @@ void BM_NarrateRest(benchmark::State &state)
                benchmark::DoNotOptimize(text.constData());
            });
 }
-BENCHMARK(BM_NarrateRest)->Unit(benchmark::kMicrosecond)->UseManualTime();
+// A fixed count: the workload is a small part of each pair, and the floor, a whole tick, sets the pace.
+BENCHMARK(BM_NarrateRest)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);
 
 } // namespace

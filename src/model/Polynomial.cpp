@@ -90,11 +90,18 @@ QChar LocaleDecimalSeparator()
     return point.size() == 1 ? point.front() : QChar(u'.');
 }
 
+std::optional<double> ReadNumber(QStringView text, QChar separator)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    return Convert(text, separator);
+}
+
 double ParseNumber(QStringView text, QChar separator)
 {
     if (text.isEmpty())
         return 0;
-    return Convert(text, separator).value_or(0.0);
+    return ReadNumber(text, separator).value_or(0.0);
 }
 
 double ParseNumber(QStringView text)

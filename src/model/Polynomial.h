@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 struct TPolynomial {
     double a4 = 0, a3 = 0, a2 = 0, a1 = 0, a0 = 0;
     double k = 0;
@@ -19,8 +21,10 @@ const TPolynomial &Polynomial();
 // The user's decimal separator: the locale's, when it is one character, else '.'.
 QChar LocaleDecimalSeparator();
 
-// The value of a coefficient text; 0 for an empty or malformed text. Raises EOverflow for a value
-// beyond the double range. Linear in the text's length.
+// The value of a coefficient text, or nothing for an empty or malformed one. Raises EOverflow for a
+// value beyond the double range. Linear in the text's length.
+std::optional<double> ReadNumber(QStringView text, QChar separator);
+// The value of a coefficient text; 0 for an empty or malformed text, as ReadNumber otherwise.
 double ParseNumber(QStringView text, QChar separator);
 double ParseNumber(QStringView text);
 

@@ -16,13 +16,16 @@
 
 namespace {
 
-// A coefficient box's text as it is said: its value as the model reads it, an empty box as empty.
+// A coefficient box's text as it is said: its value as the model reads it, an empty box as empty, a
+// text the model cannot read as such, with the text, so that the student hears the slip.
 TSpokenCoefficient SaidBox(const QString &text)
 {
     if (text.isEmpty())
         return {0, QStringLiteral("空欄")};
     try {
-        return {ParseNumber(text), {}};
+        if (const std::optional<double> value = ReadNumber(text, LocaleDecimalSeparator()))
+            return {*value, {}};
+        return {0, QStringLiteral("読めない値「%1」").arg(text)};
     } catch (const ERuntimeError &) {
         return {0, QStringLiteral("範囲外")};
     }

@@ -26,6 +26,7 @@ void TFormMain::ButtonBeginClick()
         return;
     ApplyCoefficients();
     Narrator.Start(FCursor.CursorX);
+    NarratorBehind = false;
     ButtonBegin->setEnabled(false);
     SetRunning(true);
     ButtonStop->setEnabled(true);
@@ -38,7 +39,7 @@ void TFormMain::ButtonStopClick()
     SetRunning(resuming);
     ButtonStop->setEnabled(FCursor.CursorX < FView.ViewRight);
     GraphChanged(); // paused, continued or ended
-    if (!QAccessible::isActive())
+    if (!ReaderListens())
         return;
     const double x = FCursor.CursorX;
     if (resuming)
@@ -80,7 +81,7 @@ void TFormMain::AnimationStep()
             ButtonStopClick();
         } else {
             GraphChanged(); // the walk has come to rest
-            if (QAccessible::isActive())
+            if (ReaderListens())
                 Narrate(Narrator.Rested(FCursor, FView.ViewTop + 1, FView.ViewRight, Uptime.elapsed()));
         }
     } catch (...) {
@@ -92,6 +93,21 @@ void TFormMain::AnimationStep()
 void TFormMain::EraseMarks()
 {
     Walk->EraseMarks(FCursor);
+}
+
+// The narrator follows the walk only while an assistive technology is active; one that starts in
+// the middle of a walk is told from where the cursor stands, not the whole way walked.
+bool TFormMain::ReaderListens()
+{
+    if (!QAccessible::isActive()) {
+        NarratorBehind = true;
+        return false;
+    }
+    if (NarratorBehind) {
+        Narrator.JoinAt(FCursor.PrevX);
+        NarratorBehind = false;
+    }
+    return true;
 }
 
 // While a reader asks about the last announcement it is answered at once: each of its questions

@@ -76,6 +76,8 @@ private:
     void Narrate(const QString &text);
     // A reader is still asking about the last announcement: the walk waits for it between steps.
     bool ReaderAsking() const;
+    // An assistive technology is active: the walk is narrated.
+    bool ReaderListens();
 
     // Graph view (GraphView.cpp).
     void UpdateView();
@@ -163,5 +165,6 @@ private:
     TFrameWait FrameWait;
     TAnnouncer *Announcer = nullptr;
     TWalkNarrator Narrator;
+    bool NarratorBehind = false; // rests went by while no assistive technology was active
     QElapsedTimer Uptime; // the narrator's clock
 };

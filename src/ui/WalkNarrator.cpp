@@ -61,6 +61,18 @@ void TWalkNarrator::Reset(double origin)
     }
 }
 
+void TWalkNarrator::JoinAt(double x)
+{
+    RestStep = WalkSteps(Origin, x);
+    Starting = false;
+    UnitPending = false;
+    try {
+        LastSign = SignOf(EvalSlope(WalkPosition(Origin, RestStep)));
+    } catch (const ERuntimeError &) {
+        LastSign = 0;
+    }
+}
+
 double TWalkNarrator::WalkX(double x) const
 {
     return WalkPosition(Origin, WalkSteps(Origin, x));
@@ -89,26 +101,30 @@ QString TWalkNarrator::Rested(const TAnimationCursor &c, double band, double vie
         return {};
     }
     // Said at once: the start and the turning points, with what else this rest has to tell. The
-    // rest waits for the gap after the last text, so that it does not cut that text off.
+    // rest waits for the gap after the last text, so that it does not cut that text off. A value
+    // beyond the double range (the walk itself reports it) leaves out only what needed it.
     QString urgent, routine;
+    if (Starting)
+        urgent += QStringLiteral("歩みを始めます。x = %1 から 0.1 ずつ進みます。").arg(Number(Origin));
+    if (step - RestStep > 1)
+        routine += QStringLiteral("x = %1 から表示範囲の外を休まずに進み、x = %2 で戻りました。")
+                       .arg(Number(WalkPosition(Origin, RestStep + 1)), Number(WalkPosition(Origin, step)));
+    const QString turns = TurningPoints(RestStep, step);
     try {
-        if (Starting)
-            urgent += QStringLiteral("歩みを始めます。x = %1 から 0.1 ずつ進みます。").arg(Number(Origin));
-        if (step - RestStep > 1)
-            routine += QStringLiteral("x = %1 から表示範囲の外を休まずに進み、x = %2 で戻りました。")
-                           .arg(Number(WalkPosition(Origin, RestStep + 1)), Number(WalkPosition(Origin, step)));
-        const QString turns = TurningPoints(RestStep, step);
         const double next = WalkPosition(Origin, step + 1);
         if (next < viewRight && Outside(next, band))
             routine += QStringLiteral("この先は表示範囲の外なので、休まずに進みます。");
-        const QString unit = WholeUnit(step, c.CursorX, now);
-        if (!urgent.isEmpty() || !turns.isEmpty())
-            urgent += routine + turns;
-        else if (now - LastSaid >= Gap())
-            urgent = routine.isEmpty() ? unit : routine;
     } catch (const ERuntimeError &) {
-        // A value beyond the double range: the walk itself reports it; nothing more is said here.
     }
+    QString unit;
+    try {
+        unit = WholeUnit(step, c.CursorX, now);
+    } catch (const ERuntimeError &) {
+    }
+    if (!urgent.isEmpty() || !turns.isEmpty())
+        urgent += routine + turns;
+    else if (now - LastSaid >= Gap())
+        urgent = routine.isEmpty() ? unit : routine;
     Starting = false;
     RestStep = step;
     return Said(urgent, now);
@@ -119,7 +135,8 @@ qint64 TWalkNarrator::Gap() const
     return std::max<qint64>(RoutineGapMs, qint64(LastLength) * SpeechMsPerCharacter);
 }
 
-// Each change of sign of f between the advances `from` and `to`: where F turns.
+// Each change of sign of f between the advances `from` and `to`: where F turns. A point where f
+// cannot be evaluated is passed over; a turning point whose F cannot be is said without it.
 QString TWalkNarrator::TurningPoints(long long from, long long to)
 {
     QString text;
@@ -127,19 +144,35 @@ QString TWalkNarrator::TurningPoints(long long from, long long to)
     double signX = WalkPosition(Origin, from); // the last point where f had `sign`
     for (long long i = from + 1; i <= to; ++i) {
         const double x = WalkPosition(Origin, i);
-        const int s = SignOf(EvalSlope(x));
+        int s = 0;
+        try {
+            s = SignOf(EvalSlope(x));
+        } catch (const ERuntimeError &) {
+        }
         if (s == 0)
             continue;
-        if (sign != 0 && s != sign) {
-            const double root = Bisect(signX, x);
-            text += QStringLiteral("x がおよそ %1 で%2 が%3（およそ %4）、傾きが 0 になり%5 が x 軸を横切ります。")
-                        .arg(Number(root, 2), SpokenF, sign > 0 ? QStringLiteral("極大") : QStringLiteral("極小"),
-                             Number(EvalF(root), 2), SpokenSlopeF);
-        }
+        if (sign != 0 && s != sign)
+            text += TurningPoint(signX, x, sign > 0);
         sign = s;
         signX = x;
     }
     return text;
+}
+
+QString TWalkNarrator::TurningPoint(double a, double b, bool maximum) const
+{
+    double root = a + (b - a) / 2;
+    try {
+        root = Bisect(a, b);
+    } catch (const ERuntimeError &) {
+    }
+    QString value;
+    try {
+        value = QStringLiteral("（およそ %1）").arg(Number(EvalF(root), 2));
+    } catch (const ERuntimeError &) {
+    }
+    return QStringLiteral("x がおよそ %1 で%2 が%3%4、傾きが 0 になり%5 が x 軸を横切ります。")
+        .arg(Number(root, 2), SpokenF, maximum ? QStringLiteral("極大") : QStringLiteral("極小"), value, SpokenSlopeF);
 }
 
 // The last whole unit of x passed, once the routine gap has passed and while the cursor is near it.
@@ -188,11 +221,8 @@ QString TWalkNarrator::Ended(double x, qint64 now)
     Starting = false;
     // The last stretch, walked without a rest, may hold turning points too.
     const long long step = WalkSteps(Origin, x);
-    try {
-        if (step > RestStep)
-            text += TurningPoints(RestStep, step);
-    } catch (const ERuntimeError &) {
-    }
+    if (step > RestStep)
+        text += TurningPoints(RestStep, step);
     RestStep = std::max(RestStep, step);
     return Said(text + QStringLiteral("右端の x = %1 に着き、歩みが終わりました。").arg(Number(WalkX(x))), now);
 }

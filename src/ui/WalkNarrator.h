@@ -25,6 +25,9 @@ public:
     void Start(double origin);
     // The cursor was put back at `origin` (the coefficients were applied): it walks from there.
     void Reset(double origin);
+    // A reader began to listen while the walk was under way, the cursor at x: it is told what comes
+    // from there, not what was walked before it listened.
+    void JoinAt(double x);
 
     // The cursor came to rest at c.CursorX; the band is |y| < band, the walk ends at viewRight.
     // Returns what to say, empty for nothing.
@@ -40,6 +43,8 @@ private:
     QString Said(const QString &text, qint64 now);
     qint64 Gap() const;
     QString TurningPoints(long long from, long long to);
+    // F turns between a and b, where f has opposite signs: a maximum when it rose before b.
+    QString TurningPoint(double a, double b, bool maximum) const;
     QString WholeUnit(long long to, double x, qint64 now);
     QString Number(double value, int maxDecimals = 6) const;
 

@@ -116,6 +116,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"exponent_499x", u"1e-4999", 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// What counts as 0 for the model is told apart from a 0 typed, for what a screen reader says.
+TEST(Grammar, ReadingTellsAMalformedTextFromZero)
+{
+    EXPECT_EQ(ReadNumber(u"0", u'.'), std::optional<double>(0));
+    EXPECT_EQ(ReadNumber(u" 2.5 ", u'.'), std::optional<double>(2.5));
+    for (const char16_t *malformed : {u"", u"   ", u"1.2.3", u"-", u"1e5000", u"1,5"})
+        EXPECT_FALSE(ReadNumber(malformed, u'.').has_value()) << QString::fromUtf16(malformed).toStdString();
+    EXPECT_THROW(ReadNumber(u"1e400", u'.'), EOverflow);
+}
+
 TEST(Grammar, TheLocaleSeparatorServesParsingAndFormatting)
 {
     EXPECT_EQ(ParseNumber(u"1,5", u','), 1.5);

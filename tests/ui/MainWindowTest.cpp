@@ -61,6 +61,8 @@ private slots:
     void theZoomBarRunsDownFromItsMinimum();
     void aReaderSetsTheZoomHalfToEven_data();
     void aReaderSetsTheZoomHalfToEven();
+    void theFormulaIsNamedAsTyped_data();
+    void theFormulaIsNamedAsTyped();
 
 private:
     std::unique_ptr<FormFixture> F;
@@ -639,6 +641,28 @@ void TestMainWindow::aReaderSetsTheZoomHalfToEven()
     QCOMPARE(bar->value(), position);
     QCOMPARE(value->currentValue().toInt(), 2 * position);
     QCOMPARE(F->graph()->Scale(), 2 * position);
+}
+
+void TestMainWindow::theFormulaIsNamedAsTyped_data()
+{
+    QTest::addColumn<QString>("typed"); // into the box of x⁴
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a number") << "2.5" << "元の関数 F は (2.5 x の 4 乗 プラス 1 x の 3 乗";
+    QTest::newRow("negative: the operator") << "-2" << "元の関数 F は (マイナス 2 x の 4 乗 プラス 1 x の 3 乗";
+    QTest::newRow("empty") << "" << "元の関数 F は (空欄 x の 4 乗 プラス";
+    QTest::newRow("unreadable: the slip heard") << "1..2" << "元の関数 F は (読めない値「1..2」 x の 4 乗 プラス";
+    QTest::newRow("beyond the double range") << "1e999" << "元の関数 F は (範囲外 x の 4 乗 プラス";
+}
+
+// The formula panel's name follows the boxes as they are typed, before anything is applied.
+void TestMainWindow::theFormulaIsNamedAsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, said);
+    F->find<QLineEdit>("EditF4")->setText(typed);
+    const QString name = F->find<QWidget>("PanelF")->accessibleName();
+    QVERIFY2(name.startsWith(said), qPrintable(name));
+    QVERIFY2(name.endsWith(QStringLiteral(" プラス 0) かける 0.1")), qPrintable(name));
 }
 
 QTEST_MAIN(TestMainWindow)

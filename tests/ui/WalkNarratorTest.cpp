@@ -189,6 +189,32 @@ TEST(Narration, SaysWhereTheWalkLeavesTheBandAndComesBack)
     EXPECT_TRUE(all.contains(QStringLiteral("右端の x = 4.4875 に着き、歩みが終わりました。"))) << all.toStdString();
 }
 
+// A reader that starts listening in the middle of a walk (past the first minimum, near -2.29) hears
+// what comes from there: not the start, not the turning points walked before it listened.
+TEST(Narration, AReaderJoiningMidWalkHearsWhatComesFromThere)
+{
+    SetCoefficients(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("-9"), QStringLiteral("-9"),
+                    QStringLiteral("0"), QStringLiteral("0.1"));
+    TWalkNarrator narrator;
+    narrator.Start(-4.4125);
+    double x = -4.4125;
+    for (int i = 0; i < 24; ++i)
+        x += 0.1; // -2.0125, no rest narrated on the way
+    narrator.JoinAt(x);
+    QString all;
+    TAnimationCursor c;
+    for (qint64 now = 10000; x < 0; now += 460) {
+        x += 0.1;
+        c.CursorX = x;
+        c.CursorF = EvalF(x);
+        c.CursorSlope = EvalSlope(x);
+        all += narrator.Rested(c, 2.95, 4.4875, now);
+    }
+    EXPECT_FALSE(all.contains(QStringLiteral("歩みを始めます"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("極小"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("x がおよそ マイナス 0.49 で元の関数 F が極大"))) << all.toStdString();
+}
+
 TEST(Narration, PauseAndContinueAreSaidAtOnceWithTheDecimalX)
 {
     SetCoefficients(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"),
