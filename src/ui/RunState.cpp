@@ -111,12 +111,15 @@ bool TFormMain::ReaderListens()
 }
 
 // While a reader asks about the last announcement it is answered at once: each of its questions
-// would otherwise wait for a whole step with its slide. It asks for a few milliseconds after each
-// text; a reader that never asks holds nothing up, and none holds the walk longer than 2 s.
+// would otherwise wait for a whole step with its slide. A reader comes to ask within a few tens of
+// milliseconds of the text, so the walk gives it 250 ms to begin, then waits while its questions go
+// on (each within 250 ms of the last); none holds the walk longer than 2 s after the text.
 bool TFormMain::ReaderAsking() const
 {
-    const qint64 asked = Announcer->SinceAsked();
-    return asked >= 0 && asked < 250 && Announcer->SinceAnnounced() < 2000;
+    const qint64 announced = Announcer->SinceAnnounced(), asked = Announcer->SinceAsked();
+    if (announced < 0 || announced >= 2000)
+        return false;
+    return asked < 0 ? announced < 250 : asked < 250;
 }
 
 // A failed step pauses the walk as a Stop click would, so the same error is not raised tick after tick.
