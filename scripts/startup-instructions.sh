@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Start-up counted in instructions, which a shared machine's load does not change: each program runs
 # once under Valgrind's callgrind on Xvfb (1920 × 1080) with openbox, and the count is taken from its
-# start to the end of its first paint of what the first frame shows (the graph for Velkari, the
-# label for the minimal program), where callgrind dumps it. Prints the counts and their ratios to the
-# minimal program.
+# start to the end of its first frame: the first paint of the window and its flush to the X server,
+# where callgrind dumps it (the same point for both programs). Prints the counts and their ratios to
+# the minimal program.
 #   bash scripts/startup-instructions.sh [BUILD...]   # ./build unless given; the minimal program from
 #                                                    # ./build, else the first folder
 set -euo pipefail
@@ -25,23 +25,23 @@ DISPLAY=$display openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
 
-# PROGRAM PAINT-FUNCTION OUT: the instructions up to the end of the first call of PAINT-FUNCTION.
+# PROGRAM OUT: the instructions up to the end of the first paint and flush of the window.
 count() {
-  DISPLAY=$display QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 valgrind --tool=callgrind --callgrind-out-file="$3" \
-    "--dump-after=$2" "$1" >/dev/null 2>&1 &
+  DISPLAY=$display QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 valgrind --tool=callgrind --callgrind-out-file="$2" \
+    '--dump-after=QWidgetRepaintManager::paintAndFlush*' "$1" >/dev/null 2>&1 &
   local pid=$! i
-  for i in $(seq 600); do [ -s "$3.1" ] && break; sleep 0.1; done
+  for i in $(seq 600); do [ -s "$2.1" ] && break; sleep 0.1; done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  callgrind_annotate --auto=no "$3.1" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}'
+  callgrind_annotate --auto=no "$2.1" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}'
 }
 echo "Load: $(cut -d' ' -f1-3 /proc/loadavg), $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo
-echo "| instructions from the start to the first paint | count | ratio |"
+echo "| instructions from the start to the first frame | count | ratio |"
 echo "|---|---:|---:|"
-minimal=$(count "$tools/bench/velkari_bare_label" 'QLabel::paintEvent*' "$scratch/minimal")
+minimal=$(count "$tools/bench/velkari_bare_label" "$scratch/minimal")
 echo "| minimal Qt Widgets program (one label) | $minimal | 1 |"
 for b in "${builds[@]}"; do
-  n=$(count "$b/src/app/velkari" 'TImageControl::paintEvent*' "$scratch/velkari-${b//\//_}")
+  n=$(count "$b/src/app/velkari" "$scratch/velkari-${b//\//_}")
   echo "| Velkari, $b | $n | $(awk -v a="$n" -v b="$minimal" 'BEGIN { printf "%.2f", a / b }') |"
 done

@@ -1,6 +1,7 @@
 #include "Canvas.h"
 
 #include "LineRaster.h"
+#include "PictureMemory.h"
 #include "Pixels.h"
 
 #include <QPainter>
@@ -46,8 +47,7 @@ void TCanvas::SetSize(QSize size, qreal ratio, QSize device)
     if (Picture_.size() == device && LogicalSize_ == size && Ratio_ == ratio)
         return;
     Flush();
-    QImage picture(device, QImage::Format_RGB32);
-    picture.fill(Qt::white);
+    QImage picture = NewPicture(device);
     picture.setDevicePixelRatio(ratio);
     if (!Picture_.isNull()) {
         QPainter painter(&picture); // at the same ratio, pixel for pixel

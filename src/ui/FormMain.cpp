@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QWindow>
@@ -262,6 +263,26 @@ void TFormMain::Start()
     }
     ButtonBegin->setFocus();
     show();
+    MeasureShownTexts();
+}
+
+void TFormMain::MeasureShownTexts()
+{
+    // While the window manager maps the window, the fonts and glyphs of the texts that no control has
+    // laid out yet are loaded and measured, which the first paint would otherwise do on its way to the
+    // screen: a font's first use is some 2.5 million instructions (its rendering settings, the
+    // hinter's measures at its size), and the paint then finds them in the toolkit's caches.
+    for (const QWidget *control : findChildren<QWidget *>()) {
+        QString text;
+        if (const auto *label = qobject_cast<const QLabel *>(control))
+            text = label->text();
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+            text = button->text();
+        else if (const auto *panel = qobject_cast<const TPanel *>(control))
+            text = panel->Caption();
+        if (!text.isEmpty())
+            QFontMetrics(control->font()).horizontalAdvance(text);
+    }
 }
 
 void TFormMain::FormCreate()

@@ -62,6 +62,7 @@ protected:
 private:
     void BuildControls();
     void ConnectHandlers();
+    void MeasureShownTexts();
     void Handle(void (TFormMain::*handler)());
     bool PreviewKey(QObject *control, QKeyEvent *event);
 
