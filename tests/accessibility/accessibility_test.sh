@@ -7,21 +7,7 @@
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
-python=/usr/bin/python3 # Debian's, which has pyatspi, whatever python3 comes first on PATH
-missing=()
-command -v Xvfb >/dev/null 2>&1 || missing+=(xvfb)
-command -v dbus-run-session >/dev/null 2>&1 || missing+=(dbus)
-[ -x /usr/libexec/at-spi-bus-launcher ] || missing+=(at-spi2-core)
-"$python" -c 'import pyatspi' >/dev/null 2>&1 || missing+=(python3-pyatspi)
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "SKIPPED: missing Debian packages ${missing[*]}: the accessibility test did not run."
-  exit 77
-fi
-scratch=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$scratch/display")
-# The bus daemons complain that they may not raise their file limit; nothing to learn from that.
-dbus-run-session -- "$python" "$here/at_spi_probe.py" "$program" 2> >(grep -v -e 'fd limit' -e 'Activat' -e 'SpiRegistry' >&2)
+source "$here/reader_session.sh"
+require_packages "the accessibility test"
+start_display
+in_reader_session "$python" "$here/at_spi_probe.py" "$program"

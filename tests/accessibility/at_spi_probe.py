@@ -11,24 +11,9 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
 
-failures = 0
-
-
-def check(what, ok, detail=''):
-    global failures
-    print(('ok: ' if ok else 'FAIL: ') + what + (f' ({detail})' if detail and not ok else ''))
-    if not ok:
-        failures += 1
-    return ok
-
-
-def descendants(node):
-    for child in node:
-        if child is not None:
-            yield child
-            yield from descendants(child)
+from reader_tools import F, check, descendants, f, finish, value, wait_for
+from reader_tools import SPOKEN as NUMBER
 
 
 def find(root, **want):
@@ -39,26 +24,14 @@ def find(root, **want):
     return None
 
 
-# Events arrive through GLib's main context: pump it while waiting. Qt sends the changed object, not
-# its new description, so a reader asks for it, as the probe does; the handler only counts.
+# Qt sends the changed object, not its new description, so a reader asks for it, as the probe does;
+# the handler only counts.
 heard = 0
 
 
 def on_description(event):
     global heard
     heard += 1
-
-
-def wait_for(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        while GLib.MainContext.default().iteration(False):
-            pass
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.01)
-    return None
 
 
 def press(button, name):
@@ -71,28 +44,12 @@ def press(button, name):
     return action.doAction(names.index('press'))
 
 
-# The default F = (x⁴ + x³ - 9x² - 9x) × 0.1 and its slope, computed here by plain powers.
-def F(x):
-    return (x ** 4 + x ** 3 - 9 * x ** 2 - 9 * x) * 0.1
-
-
-def f(x):
-    return (4 * x ** 3 + 3 * x ** 2 - 18 * x - 9) * 0.1
-
-
 # Numbers are said rounded to 5 significant digits and 6 places: close within that rounding.
 def close(a, b):
     return math.isclose(a, b, rel_tol=1e-4, abs_tol=1e-6)
 
 
-# A number as it is said: "マイナス 2.5".
-NUMBER = r'((?:マイナス )?[0-9]+(?:[.,][0-9]+)?)'
 CURSOR = re.compile(rf'カーソルは x = {NUMBER} にあります。元の関数 F の値は {NUMBER}、傾き、つまり導関数 f の値は {NUMBER} です。')
-
-
-def value(spoken):
-    number = float(spoken.removeprefix('マイナス ').replace(',', '.'))
-    return -number if spoken.startswith('マイナス ') else number
 
 
 def main():
@@ -204,5 +161,4 @@ def check_walk(app, graph):
 
 
 main()
-print(f'{failures} failed' if failures else 'all passed')
-sys.exit(1 if failures else 0)
+finish()

@@ -5,7 +5,6 @@ lines) and checked against the default F worked out here. Prints ok/FAIL lines; 
 77 when Orca cannot start. Run inside a D-Bus session with an X display:
     orca_walk.py PROGRAM SCRATCH_DIR [LOCPATH]
 """
-import math
 import os
 import re
 import shutil
@@ -15,38 +14,11 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+
+from reader_tools import SPOKEN, check, descendants, f, finish, value, wait_for
 
 program, scratch = sys.argv[1], sys.argv[2]
 locpath = sys.argv[3] if len(sys.argv) > 3 else ''
-failures = 0
-
-
-def check(what, ok, detail=''):
-    global failures
-    print(('ok: ' if ok else 'FAIL: ') + what + (f' ({detail})' if detail and not ok else ''))
-    if not ok:
-        failures += 1
-    return ok
-
-
-def wait_for(condition, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        while GLib.MainContext.default().iteration(False):
-            pass
-        value = condition()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def descendants(node):
-    for child in node:
-        if child is not None:
-            yield child
-            yield from descendants(child)
 
 
 def application(name=None, pid=None):
@@ -56,15 +28,6 @@ def application(name=None, pid=None):
         if (pid is not None and app.get_process_id() == pid) or (name is not None and app.name == name):
             return app
     return None
-
-
-# The default F = (x⁴ + x³ - 9x² - 9x) × 0.1 and its slope f = F', by plain powers.
-def F(x):
-    return (x ** 4 + x ** 3 - 9 * x ** 2 - 9 * x) * 0.1
-
-
-def f(x):
-    return (4 * x ** 3 + 3 * x ** 2 - 18 * x - 9) * 0.1
 
 
 def turning_points(left, right):
@@ -83,16 +46,6 @@ def turning_points(left, right):
                     lo = mid
             points.append(((lo + hi) / 2, '極大' if f(a) > 0 else '極小'))
     return points
-
-
-# A number as the program says it: "マイナス 2.5", the separator '.' or ','.
-SPOKEN = r'((?:マイナス )?[0-9]+(?:[.,][0-9]+)?)'
-
-
-def value(spoken):
-    negative = spoken.startswith('マイナス ')
-    number = float(spoken.removeprefix('マイナス ').replace(',', '.'))
-    return -number if negative else number
 
 
 def significant_digits(number):
@@ -242,5 +195,4 @@ def heard(lines):
 
 
 main()
-print(f'{failures} failed' if failures else 'all passed')
-sys.exit(1 if failures else 0)
+finish()
