@@ -304,7 +304,8 @@ void TestMainWindow::aPressWithoutCtrlDoesNotPan()
 }
 
 namespace {
-QPoint SubControlCentre(QScrollBar *bar, QStyle::SubControl control)
+// The option a bar makes for its own painting, from what the bar says of itself.
+QStyleOptionSlider BarOption(QAbstractSlider *bar, bool upsideDown)
 {
     QStyleOptionSlider option;
     option.initFrom(bar);
@@ -315,9 +316,15 @@ QPoint SubControlCentre(QScrollBar *bar, QStyle::SubControl control)
     option.sliderValue = bar->value();
     option.singleStep = bar->singleStep();
     option.pageStep = bar->pageStep();
-    option.upsideDown = bar->invertedAppearance();
+    option.upsideDown = upsideDown;
     if (bar->orientation() == Qt::Horizontal)
         option.state |= QStyle::State_Horizontal;
+    return option;
+}
+
+QPoint SubControlCentre(QScrollBar *bar, QStyle::SubControl control)
+{
+    const QStyleOptionSlider option = BarOption(bar, bar->invertedAppearance());
     return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar).center();
 }
 } // namespace
@@ -552,25 +559,14 @@ void TestMainWindow::pastedFullWidthTextIsReadAsBefore()
 }
 
 namespace {
-// Where the style draws the thumb of a slider: the option is made as a slider makes it for its own
-// painting, from what the bar says of itself.
+// Where the style draws the thumb of a slider, as the slider makes the option for its own painting.
 QRect ThumbRect(QSlider *bar)
 {
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = bar->orientation();
-    option.minimum = bar->minimum();
-    option.maximum = bar->maximum();
-    option.sliderPosition = bar->sliderPosition();
-    option.sliderValue = bar->value();
-    option.singleStep = bar->singleStep();
-    option.pageStep = bar->pageStep();
+    // A vertical slider has its minimum at the bottom unless its appearance is inverted.
+    QStyleOptionSlider option = BarOption(
+        bar, bar->orientation() == Qt::Horizontal ? bar->invertedAppearance() : !bar->invertedAppearance());
     option.tickPosition = bar->tickPosition();
     option.tickInterval = bar->tickInterval();
-    // A vertical slider has its minimum at the bottom unless its appearance is inverted.
-    option.upsideDown = bar->orientation() == Qt::Horizontal ? bar->invertedAppearance() : !bar->invertedAppearance();
-    if (bar->orientation() == Qt::Horizontal)
-        option.state |= QStyle::State_Horizontal;
     return bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
 }
 } // namespace
