@@ -16,14 +16,8 @@ tools=build
 scratch=$(mktemp -d)
 display=:95
 export XDG_RUNTIME_DIR=$scratch
-Xvfb "$display" -screen 0 1920x1080x24 -br -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-wm=
-trap 'kill $wm $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
-for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1
+source scripts/start-desktop.sh
+start_desktop "$display" 'rm -rf "$scratch"'
 
 # PROGRAM OUT: the instructions up to the end of the first paint and flush of the window.
 count() {

@@ -22,14 +22,8 @@ for b in "${builds[@]}"; do programs+=("$(realpath "$b/src/app/velkari")"); done
 [ ! -d "build/tests/locale/$locale" ] || export LOCPATH=$PWD/build/tests/locale
 display=:97
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-Xvfb "$display" -screen 0 1920x1080x24 -br -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-wm=
-trap 'kill $wm $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-DISPLAY=$display openbox >/dev/null 2>&1 &
-wm=$!
-sleep 1 # openbox takes the screen
+source scripts/start-desktop.sh
+start_desktop "$display"
 echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg), $(date -u '+%Y-%m-%d %H:%M UTC')"
 DISPLAY=$display LC_ALL=$locale "$tools/bench/velkari_startup_probe" "$rounds" "$tools/bench/velkari_bare_label" "${programs[@]}"
 echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg)"
