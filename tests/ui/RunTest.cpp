@@ -1,12 +1,18 @@
 #include "FormFixture.h"
 
+#include "Announcer.h"
 #include "Polynomial.h"
 
 #include <QAccessible>
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 
@@ -38,6 +44,8 @@ private slots:
     void fullRedrawsBetweenTicksLeaveNoStrayMarks();
     void aFailingStepPausesWithOneErrorBox();
     void aFailedApplyWhilePausedLeavesOnlyTheOldMarksToErase();
+    void aReaderHearsTheWalkFromWhereItJoined_data();
+    void aReaderHearsTheWalkFromWhereItJoined();
 
 private:
     void setPolynomial(const QStringList &texts)
@@ -278,6 +286,62 @@ void TestRun::aFailedApplyWhilePausedLeavesOnlyTheOldMarksToErase()
         for (int x = 0; x < after.width(); ++x)
             if (FormFixture::isSceneColour(paused.pixel(x, y)))
                 QVERIFY2(after.pixel(x, y) == paused.pixel(x, y), qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+}
+
+void TestRun::aReaderHearsTheWalkFromWhereItJoined_data()
+{
+    QTest::addColumn<double>("joinAt");
+    QTest::addColumn<bool>("hearsTheStart");
+    QTest::newRow("listening from the start") << -1e9 << true;
+    // Past the minimum of the default F near x = -2.29.
+    QTest::newRow("joined mid-walk") << -1.5 << false;
+}
+
+namespace {
+// Assistive technology switched on or off, as the platform's bridge does when a reader comes or goes.
+void SetAccessibilityActive(bool active)
+{
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(active);
+}
+
+// Every text the announcer sends, as a reader's bridge would see it go out.
+QStringList Heard;
+const TAnnouncer *Speaker = nullptr;
+void Overhear(QAccessibleEvent *)
+{
+    if (Speaker && !Speaker->Text().isEmpty() && (Heard.isEmpty() || Heard.last() != Speaker->Text()))
+        Heard << Speaker->Text();
+}
+} // namespace
+
+// Assistive technology switched on in the middle of a walk: the reader is told the walk from where the
+// cursor stands, not its start again nor the turning point it walked past before it listened.
+void TestRun::aReaderHearsTheWalkFromWhereItJoined()
+{
+    QFETCH(double, joinAt);
+    QFETCH(bool, hearsTheStart);
+    Heard.clear();
+    Speaker = F->form().findChild<TAnnouncer *>("Announcer");
+    QVERIFY(Speaker);
+    const QAccessible::UpdateHandler previous = QAccessible::installUpdateHandler(Overhear);
+    const auto restore = qScopeGuard([previous] {
+        SetAccessibilityActive(false);
+        QAccessible::installUpdateHandler(previous);
+        Speaker = nullptr;
+    });
+    SetAccessibilityActive(joinAt < -1e8);
+    click(run());
+    walkTo(joinAt);
+    SetAccessibilityActive(true);
+    walkTo(0.5);
+
+    click(stop());
+    QVERIFY(!Heard.isEmpty());
+    const auto said = [](const QString &words) {
+        return std::any_of(Heard.begin(), Heard.end(), [&](const QString &text) { return text.contains(words); });
+    };
+    QCOMPARE(said(QStringLiteral("歩みを始め")), hearsTheStart);
+    QCOMPARE(said(QStringLiteral("2.29")), hearsTheStart);
 }
 
 QTEST_MAIN(TestRun)

@@ -12,6 +12,7 @@
 #include "SurfaceFixture.h"
 
 #include <QBackingStore>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSlider>
@@ -202,6 +203,8 @@ private slots:
     void everyPixelOfThePictureReachesTheScreen();
     void theWindowShowsEveryChangeOfThePicture();
     void marksOfAnotherRatioAreNotErasedOnTheNewPicture();
+    void theWindowShowsTheWalkedStretchWhereItsPiecesAreStraight_data();
+    void theWindowShowsTheWalkedStretchWhereItsPiecesAreStraight();
 
 private:
     qreal Ratio = 1;
@@ -642,6 +645,57 @@ void TestScale::marksOfAnotherRatioAreNotErasedOnTheNewPicture()
     kept->walk.EraseMarks(kept->c);
     erased->walk.EraseMarks(erased->c);
     QVERIFY2(besideTheOldMarks(kept->picture(), erased->picture()).isEmpty(), "after its erase");
+}
+
+
+void TestScale::theWindowShowsTheWalkedStretchWhereItsPiecesAreStraight_data()
+{
+    QTest::addColumn<QStringList>("coefficients");
+    // Every piece of the walked stretch is straight.
+    QTest::newRow("constant F = 1") << QStringList{"0", "0", "0", "0", "1", "1"};
+    // Straight pieces about the minimum only.
+    QTest::newRow("across the minimum of F = 0.5x²") << QStringList{"0", "0", "0.5", "0", "0", "1"};
+}
+
+// The canvas keeps straight copy-mode lines back until something reads the picture; the window must
+// write them out before it shows the picture. At every frame of every slide the window shows what the
+// picture held at the frame before, read from a copy of the canvas so that the test itself writes
+// nothing out; and so it does once the walk has ended. (A fresh redraw is no oracle here: it draws the
+// walked stretch as a curve 2 pixels wide, the walk as chords 3 wide.)
+void TestScale::theWindowShowsTheWalkedStretchWhereItsPiecesAreStraight()
+{
+    QFETCH(QStringList, coefficients);
+    FormFixture f(401, 301);
+    QVERIFY(f.active());
+    TFormMain &form = f.form();
+    const char *boxes[] = {"EditF4", "EditF3", "EditF2", "EditF1", "EditF0", "EditFBai"};
+    for (int i = 0; i < 6; ++i)
+        f.find<QLineEdit>(boxes[i])->setText(coefficients[i]);
+    TOnScreen on;
+    QTRY_VERIFY2((on = FindOnScreen(*f.graph(), f.picture())).Missing.isEmpty(), qPrintable(on.Missing));
+    auto written = [&] {
+        TCanvas copy = f.graph()->Canvas();
+        return Drawn(copy).copy();
+    };
+    QImage previous;
+    double slideAt = std::nan("");
+    int frames = 0;
+    QString stale;
+    form.SetFrameWait([&](int) {
+        if (form.Cursor().CursorX == slideAt && stale.isEmpty()) {
+            ++frames;
+            if (const QString missing = NotShown(Shown(form), previous, on.At); !missing.isEmpty())
+                stale = QStringLiteral("x = %1: %2").arg(form.Cursor().CursorX).arg(missing);
+        }
+        previous = written();
+        slideAt = form.Cursor().CursorX;
+    });
+    QTest::mouseClick(f.find<QPushButton>("ButtonBegin"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!f.find<QTimer>("Timer")->isActive(), 60000); // ended at the right edge
+    QVERIFY2(stale.isEmpty(), qPrintable(stale));
+    QVERIFY(frames > 1000);
+    const QImage expected = written();
+    QTRY_VERIFY2(NotShown(Shown(form), expected, on.At).isEmpty(), qPrintable(NotShown(Shown(form), expected, on.At)));
 }
 
 QTEST_MAIN(TestScale)
