@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(cmake make g++ qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev libboost-dev
           fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n "$@")
-# Sending frames on Wayland: libwayland-client, and Qt's native interface (private below Qt 6.5).
+# Sending frames on Wayland: libwayland-client, and Qt's private API for the graph's own surface.
 packages+=(pkgconf libwayland-dev qt6-base-private-dev)
 missing=()
 for p in "${packages[@]}"; do

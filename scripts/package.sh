@@ -11,6 +11,11 @@ rm -f build-release/velkari_*.deb
 (cd build-release && cpack -G DEB >/dev/null)
 deb=$(ls build-release/velkari_*.deb)
 echo "built $deb"
+# Built on Qt's private API: the package must ask for the very Qt it was built with.
+abi=$(dpkg-query -W -f='${Provides}' libqt6core6 | grep -o 'qt6-base-abi (= [^)]*)')
+dpkg-deb -f "$deb" Depends | grep -qF "$abi" ||
+  { echo "FAIL: the package's Depends lack $abi: $(dpkg-deb -f "$deb" Depends)"; exit 1; }
+echo "depends on $abi"
 lintian --fail-on error "$deb"
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
