@@ -139,87 +139,136 @@ bool StepRange(std::int64_t dMaj, std::int64_t dMin, std::int64_t mLo, std::int6
     return true;
 }
 
-} // namespace
+// A segment's shape: which axis is major, its lengths along both axes and its directions.
+struct Axes {
+    std::int64_t dx, dy;
+    bool xMajor;
+    std::int64_t dMaj, dMin;
+    std::int64_t sx, sy;
+};
 
-QRect RasterLine(QImage &picture, const QRect &clipRect, TDevicePoint from, TDevicePoint to, const TPen &pen,
-                 std::uint64_t &phase)
+inline Axes AxesOf(TDevicePoint from, TDevicePoint to)
 {
-    const std::int64_t dx = to.X - from.X;
-    const std::int64_t dy = to.Y - from.Y;
-    const bool xMajor = std::abs(dx) >= std::abs(dy);
-    const std::int64_t dMaj = xMajor ? std::abs(dx) : std::abs(dy);
-    const std::int64_t dMin = xMajor ? std::abs(dy) : std::abs(dx);
+    Axes a;
+    a.dx = to.X - from.X;
+    a.dy = to.Y - from.Y;
+    a.xMajor = std::abs(a.dx) >= std::abs(a.dy);
+    a.dMaj = a.xMajor ? std::abs(a.dx) : std::abs(a.dy);
+    a.dMin = a.xMajor ? std::abs(a.dy) : std::abs(a.dx);
+    a.sx = a.dx < 0 ? -1 : 1;
+    a.sy = a.dy < 0 ? -1 : 1;
+    return a;
+}
 
-    const std::uint64_t startPhase = phase;
-    phase += static_cast<std::uint64_t>(dMaj);
-
-    const QRect clip = clipRect & picture.rect();
-    if (dMaj == 0 || clip.isEmpty() || picture.depth() != 32)
-        return {};
-
+// The walk of a segment from `from`, its pen's span clipped on the minor axis to `clip`: everything
+// but the steps to walk, the offset and the error term at the first of them.
+inline Walk StartWalk(std::uint32_t *bits, qsizetype stride, const QRect &clip, TDevicePoint from, const Axes &a,
+                      const TPen &pen, std::uint64_t phase)
+{
     const int width = std::max(pen.Width, 1);
-    // A line whose box, widened by the pen, misses the clip costs nothing more.
-    const int reach = width / 2 + 1;
-    if (std::max(from.X, to.X) < std::int64_t(clip.left()) - reach || std::min(from.X, to.X) > std::int64_t(clip.right()) + reach ||
-        std::max(from.Y, to.Y) < std::int64_t(clip.top()) - reach || std::min(from.Y, to.Y) > std::int64_t(clip.bottom()) + reach)
-        return {};
     Walk w{};
-    w.xMajor = xMajor;
+    w.bits = bits;
+    w.stride = stride;
+    w.xMajor = a.xMajor;
     w.spanLo = -((width - 1) / 2);
     w.spanHi = width / 2;
-    w.a0 = xMajor ? from.X : from.Y;
-    w.sa = (xMajor ? dx : dy) < 0 ? -1 : 1;
-    w.b0 = xMajor ? from.Y : from.X;
-    w.sb = (xMajor ? dy : dx) < 0 ? -1 : 1;
-    w.minorLo = xMajor ? clip.top() : clip.left();
-    w.minorHi = xMajor ? clip.bottom() : clip.right();
-    const std::int64_t majorLo = xMajor ? clip.left() : clip.top();
-    const std::int64_t majorHi = xMajor ? clip.right() : clip.bottom();
+    w.a0 = a.xMajor ? from.X : from.Y;
+    w.sa = a.xMajor ? a.sx : a.sy;
+    w.b0 = a.xMajor ? from.Y : from.X;
+    w.sb = a.xMajor ? a.sy : a.sx;
+    w.minorLo = a.xMajor ? clip.top() : clip.left();
+    w.minorHi = a.xMajor ? clip.bottom() : clip.right();
+    w.phase = phase;
+    w.dash = pen.Dash;
+    return w;
+}
 
-    // Steps whose major coordinate is inside the clip.
-    std::int64_t iLo = w.sa > 0 ? majorLo - w.a0 : w.a0 - majorHi;
-    std::int64_t iHi = w.sa > 0 ? majorHi - w.a0 : w.a0 - majorLo;
-    iLo = std::max<std::int64_t>(iLo, 0);
-    iHi = std::min<std::int64_t>(iHi, dMaj - 1);
+// Every step of the segment, none clipped: offset 0 and the error term Bresenham starts with.
+inline void WalkEveryStep(Walk &w, const Axes &a)
+{
+    w.iLo = 0;
+    w.iHi = a.dMaj - 1;
+    w.off = 0;
+    w.rem = a.dMaj;
+    w.twoMin = 2 * a.dMin;
+    w.twoMaj = 2 * a.dMaj;
+}
+
+// Whether the segment's box, widened by the pen, misses the clip altogether.
+bool MissesClip(TDevicePoint from, TDevicePoint to, const QRect &clip, int width)
+{
+    const int reach = width / 2 + 1;
+    return std::max(from.X, to.X) < std::int64_t(clip.left()) - reach ||
+           std::min(from.X, to.X) > std::int64_t(clip.right()) + reach ||
+           std::max(from.Y, to.Y) < std::int64_t(clip.top()) - reach ||
+           std::min(from.Y, to.Y) > std::int64_t(clip.bottom()) + reach;
+}
+
+// Narrows the walk to the steps inside the clip: first those whose major coordinate is inside it,
+// then those whose minor offset puts some pixel of the pen's span inside it. False when none is left.
+bool ClipSteps(Walk &w, const Axes &a, const QRect &clip)
+{
+    const std::int64_t majorLo = a.xMajor ? clip.left() : clip.top();
+    const std::int64_t majorHi = a.xMajor ? clip.right() : clip.bottom();
+    std::int64_t iLo = std::max<std::int64_t>(w.sa > 0 ? majorLo - w.a0 : w.a0 - majorHi, 0);
+    std::int64_t iHi = std::min<std::int64_t>(w.sa > 0 ? majorHi - w.a0 : w.a0 - majorLo, a.dMaj - 1);
     if (iLo > iHi)
-        return {};
-
-    // Steps whose minor offset, floor((2·dMin·i + dMaj) / (2·dMaj)), puts some pixel of the pen's
-    // span inside the clip. The offset never decreases, so this is one more interval.
+        return false;
     const std::int64_t centreLo = w.minorLo - w.spanHi, centreHi = w.minorHi - w.spanLo;
     const std::int64_t mLo = w.sb > 0 ? centreLo - w.b0 : w.b0 - centreHi;
     const std::int64_t mHi = w.sb > 0 ? centreHi - w.b0 : w.b0 - centreLo;
     // Short lines near the picture, nearly all of them, need no 128-bit arithmetic.
     constexpr std::int64_t Small = std::int64_t(1) << 30;
-    const bool small = dMaj < Small && std::abs(mLo) < Small && std::abs(mHi) < Small;
-    const bool visible = small ? StepRange<std::int64_t>(dMaj, dMin, mLo, mHi, iLo, iHi, w)
-                               : StepRange<Wide>(dMaj, dMin, mLo, mHi, iLo, iHi, w);
-    if (!visible)
-        return {};
+    const bool small = a.dMaj < Small && std::abs(mLo) < Small && std::abs(mHi) < Small;
+    const bool visible = small ? StepRange<std::int64_t>(a.dMaj, a.dMin, mLo, mHi, iLo, iHi, w)
+                               : StepRange<Wide>(a.dMaj, a.dMin, mLo, mHi, iLo, iHi, w);
     w.iLo = iLo;
     w.iHi = iHi;
-    w.phase = startPhase;
-    w.dash = pen.Dash;
-    w.bits = reinterpret_cast<std::uint32_t *>(picture.bits());
-    w.stride = picture.bytesPerLine() / 4;
+    return visible;
+}
 
-    const std::int64_t firstOff = w.off;
+// The box of what a walk wrote: its visible steps run monotonically on both axes, so their ends
+// bound it.
+QRect WrittenBox(const Walk &w, std::int64_t firstOff)
+{
+    const std::int64_t aFirst = w.a0 + w.sa * w.iLo, aLast = w.a0 + w.sa * w.iHi;
+    const std::int64_t bFirst = w.b0 + w.sb * firstOff, bLast = w.b0 + w.sb * w.lastOff;
+    const std::int64_t aMin = std::min(aFirst, aLast), aMax = std::max(aFirst, aLast);
+    const std::int64_t bMin = std::max(std::min(bFirst, bLast) + w.spanLo, w.minorLo);
+    const std::int64_t bMax = std::min(std::max(bFirst, bLast) + w.spanHi, w.minorHi);
+    return w.xMajor ? QRect(QPoint(int(aMin), int(bMin)), QPoint(int(aMax), int(bMax)))
+                    : QRect(QPoint(int(bMin), int(aMin)), QPoint(int(bMax), int(aMax)));
+}
+
+inline void WalkWithPen(const Walk &w, const TPen &pen)
+{
     const std::uint32_t penPixel = ColorToPixel(pen.Color);
     const bool dotted = pen.Style == psDot;
     if (pen.Mode == pmNotXor)
         Dispatch<true>(w, penPixel, dotted);
     else
         Dispatch<false>(w, penPixel, dotted);
+}
 
-    // The visible steps run monotonically on both axes, so their ends bound what was written.
-    const std::int64_t aFirst = w.a0 + w.sa * iLo, aLast = w.a0 + w.sa * iHi;
-    const std::int64_t bFirst = w.b0 + w.sb * firstOff, bLast = w.b0 + w.sb * w.lastOff;
-    const std::int64_t aMin = std::min(aFirst, aLast), aMax = std::max(aFirst, aLast);
-    const std::int64_t bMin = std::max(std::min(bFirst, bLast) + w.spanLo, w.minorLo);
-    const std::int64_t bMax = std::min(std::max(bFirst, bLast) + w.spanHi, w.minorHi);
-    const QRect box = xMajor ? QRect(QPoint(int(aMin), int(bMin)), QPoint(int(aMax), int(bMax)))
-                             : QRect(QPoint(int(bMin), int(aMin)), QPoint(int(bMax), int(aMax)));
-    return box;
+} // namespace
+
+QRect RasterLine(QImage &picture, const QRect &clipRect, TDevicePoint from, TDevicePoint to, const TPen &pen,
+                 std::uint64_t &phase)
+{
+    const Axes a = AxesOf(from, to);
+    const std::uint64_t startPhase = phase;
+    phase += static_cast<std::uint64_t>(a.dMaj);
+
+    const QRect clip = clipRect & picture.rect();
+    if (a.dMaj == 0 || clip.isEmpty() || picture.depth() != 32 || MissesClip(from, to, clip, std::max(pen.Width, 1)))
+        return {};
+    Walk w = StartWalk(reinterpret_cast<std::uint32_t *>(picture.bits()), picture.bytesPerLine() / 4, clip, from, a,
+                       pen, startPhase);
+    if (!ClipSteps(w, a, clip))
+        return {};
+    const std::int64_t firstOff = w.off;
+    WalkWithPen(w, pen);
+    return WrittenBox(w, firstOff);
 }
 
 namespace {
@@ -256,71 +305,45 @@ QRect Polyline(QImage &picture, TDevicePoint from, const TDevicePoint *points, s
     const int spanLo = -((width - 1) / 2), spanHi = width / 2;
     const std::int64_t right = whole.right(), bottom = whole.bottom();
     const std::uint32_t penPixel = ColorToPixel(pen.Color);
-    const bool dotted = pen.Style == psDot, notXor = pen.Mode == pmNotXor;
     std::uint32_t *const bits = reinterpret_cast<std::uint32_t *>(picture.bits());
     const qsizetype stride = picture.bytesPerLine() / 4;
-    Walk w{};
-    w.bits = bits;
-    w.stride = stride;
-    w.spanLo = spanLo;
-    w.spanHi = spanHi;
     std::int64_t left = INT64_MAX, top = INT64_MAX, rightmost = INT64_MIN, lowest = INT64_MIN;
     QRect clipped; // what the clipping rasterizer wrote
 
     for (std::size_t k = 0; k < count; from = points[k++]) {
         const TDevicePoint to = points[k];
+        const Axes a = AxesOf(from, to);
         const std::int64_t x0 = from.X, y0 = from.Y, x1 = to.X, y1 = to.Y;
-        const std::int64_t dx = x1 - x0, dy = y1 - y0;
-        const bool xMajor = std::abs(dx) >= std::abs(dy);
-        const std::int64_t dMaj = xMajor ? std::abs(dx) : std::abs(dy);
-        const std::int64_t dMin = xMajor ? std::abs(dy) : std::abs(dx);
         // Every step lies between the two ends, so ends inside (the pen's span on the minor axis
         // included) mean a walk with no clipping at all.
-        const std::int64_t xLo = std::min(x0, x1) + (xMajor ? 0 : spanLo), xHi = std::max(x0, x1) + (xMajor ? 0 : spanHi);
-        const std::int64_t yLo = std::min(y0, y1) + (xMajor ? spanLo : 0), yHi = std::max(y0, y1) + (xMajor ? spanHi : 0);
+        const std::int64_t xLo = std::min(x0, x1) + (a.xMajor ? 0 : spanLo), xHi = std::max(x0, x1) + (a.xMajor ? 0 : spanHi);
+        const std::int64_t yLo = std::min(y0, y1) + (a.xMajor ? spanLo : 0), yHi = std::max(y0, y1) + (a.xMajor ? spanHi : 0);
         if (xLo < 0 || yLo < 0 || xHi > right || yHi > bottom) {
             clipped |= RasterLine(picture, whole, from, to, pen, phase);
             continue;
         }
-        if (dMaj == 0)
+        if (a.dMaj == 0)
             continue;
-        const std::int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
         if constexpr (Lean > 0) {
-            const qsizetype rowStep = stride * sy;
-            LeanSegment<Lean>(bits + y0 * stride + x0, xMajor ? sx : rowStep, xMajor ? rowStep : sx,
-                              xMajor ? stride : 1, dMaj, dMin, penPixel);
+            const qsizetype rowStep = stride * a.sy;
+            LeanSegment<Lean>(bits + y0 * stride + x0, a.xMajor ? a.sx : rowStep, a.xMajor ? rowStep : a.sx,
+                              a.xMajor ? stride : 1, a.dMaj, a.dMin, penPixel);
         } else {
-            w.xMajor = xMajor;
-            w.a0 = xMajor ? x0 : y0;
-            w.sa = xMajor ? sx : sy;
-            w.b0 = xMajor ? y0 : x0;
-            w.sb = xMajor ? sy : sx;
-            w.minorLo = 0;
-            w.minorHi = xMajor ? bottom : right;
-            w.iLo = 0;
-            w.iHi = dMaj - 1;
-            w.off = 0;
-            w.rem = dMaj;
-            w.twoMin = 2 * dMin;
-            w.twoMaj = 2 * dMaj;
-            w.phase = phase;
-            w.dash = pen.Dash;
-            if (notXor)
-                Dispatch<true>(w, penPixel, dotted);
-            else
-                Dispatch<false>(w, penPixel, dotted);
+            Walk w = StartWalk(bits, stride, whole, from, a, pen, phase);
+            WalkEveryStep(w, a);
+            WalkWithPen(w, pen);
         }
-        phase += static_cast<std::uint64_t>(dMaj);
+        phase += static_cast<std::uint64_t>(a.dMaj);
 
         // The last step is dMaj − 1 along the major axis and floor((2·dMin·(dMaj − 1) + dMaj) /
         // (2·dMaj)) along the minor one, which is dMin or one less.
-        const std::int64_t minorEnd = dMin - (2 * dMin > dMaj ? 1 : 0);
-        const std::int64_t xEnd = x0 + sx * (xMajor ? dMaj - 1 : minorEnd);
-        const std::int64_t yEnd = y0 + sy * (xMajor ? minorEnd : dMaj - 1);
-        left = std::min(left, std::min(x0, xEnd) + (xMajor ? 0 : spanLo));
-        rightmost = std::max(rightmost, std::max(x0, xEnd) + (xMajor ? 0 : spanHi));
-        top = std::min(top, std::min(y0, yEnd) + (xMajor ? spanLo : 0));
-        lowest = std::max(lowest, std::max(y0, yEnd) + (xMajor ? spanHi : 0));
+        const std::int64_t minorEnd = a.dMin - (2 * a.dMin > a.dMaj ? 1 : 0);
+        const std::int64_t xEnd = x0 + a.sx * (a.xMajor ? a.dMaj - 1 : minorEnd);
+        const std::int64_t yEnd = y0 + a.sy * (a.xMajor ? minorEnd : a.dMaj - 1);
+        left = std::min(left, std::min(x0, xEnd) + (a.xMajor ? 0 : spanLo));
+        rightmost = std::max(rightmost, std::max(x0, xEnd) + (a.xMajor ? 0 : spanHi));
+        top = std::min(top, std::min(y0, yEnd) + (a.xMajor ? spanLo : 0));
+        lowest = std::max(lowest, std::max(y0, yEnd) + (a.xMajor ? spanHi : 0));
     }
     if (left > rightmost)
         return clipped;
