@@ -126,6 +126,90 @@ void SetCoefficients(QStringView textA4, QStringView textA3, QStringView textA2,
     Model.g0 = Model.a1;
 }
 
+namespace {
+
+// A finite, non-zero magnitude as 0.d1d2d3… × 10^Exponent: its first Count digits (no trailing zero).
+struct TDecimalDigits {
+    char Digit[19];
+    int Count;
+    int Exponent;
+};
+
+// 18 significant digits, correctly rounded, whatever the C locale's decimal point.
+TDecimalDigits EighteenDigits(double magnitude)
+{
+    char buffer[40]; // "d.ddddddddddddddddde±x"
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific, 17);
+    *written.ptr = '\0';
+    TDecimalDigits d;
+    d.Digit[0] = buffer[0];
+    for (int j = 1; j < 18; ++j)
+        d.Digit[j] = buffer[j + 1];
+    d.Count = 18;
+    d.Exponent = std::atoi(buffer + 20) + 1;
+    return d;
+}
+
+// Down to 15 digits, a sixteenth of 5 or more rounding up (a carry may add a digit in front), and
+// trailing zeros dropped.
+void RoundToFifteen(TDecimalDigits &d)
+{
+    d.Count = 15;
+    if (d.Digit[15] >= '5') {
+        int j = 14;
+        while (j >= 0 && d.Digit[j] == '9')
+            d.Digit[j--] = '0';
+        if (j >= 0) {
+            ++d.Digit[j];
+        } else {
+            d.Digit[0] = '1';
+            for (int m = 1; m < 15; ++m)
+                d.Digit[m] = '0';
+            ++d.Exponent;
+        }
+    }
+    while (d.Count > 1 && d.Digit[d.Count - 1] == '0')
+        --d.Count;
+}
+
+// "123.45", "0.00012": the digits with the separator where the exponent puts it.
+void AppendPositional(QString &text, const TDecimalDigits &d, QChar separator)
+{
+    if (d.Exponent > 0) {
+        for (int j = 0; j < d.Exponent; ++j)
+            text += j < d.Count ? QChar(d.Digit[j]) : QChar(u'0');
+        if (d.Count > d.Exponent) {
+            text += separator;
+            for (int j = d.Exponent; j < d.Count; ++j)
+                text += QChar(d.Digit[j]);
+        }
+    } else {
+        text += u'0';
+        text += separator;
+        for (int j = 0; j < -d.Exponent; ++j)
+            text += u'0';
+        for (int j = 0; j < d.Count; ++j)
+            text += QChar(d.Digit[j]);
+    }
+}
+
+// "1.5E-7": one digit before the separator and the power of ten after an E.
+void AppendScientific(QString &text, const TDecimalDigits &d, QChar separator)
+{
+    text += QChar(d.Digit[0]);
+    if (d.Count > 1) {
+        text += separator;
+        for (int j = 1; j < d.Count; ++j)
+            text += QChar(d.Digit[j]);
+    }
+    text += u'E';
+    if (d.Exponent - 1 < 0)
+        text += u'-';
+    text += QString::number(std::abs(d.Exponent - 1));
+}
+
+} // namespace
+
 QString FormatNumber(double value, QChar separator)
 {
     if (value == 0)
@@ -135,68 +219,16 @@ QString FormatNumber(double value, QChar separator)
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
 
-    // 18 significant digits, correctly rounded: "d.ddddddddddddddddde±x", whatever the C locale's
-    // decimal point.
-    char buffer[40];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(value), std::chars_format::scientific, 17);
-    *written.ptr = '\0';
-    char digits[19];
-    digits[0] = buffer[0];
-    for (int j = 1; j < 18; ++j)
-        digits[j] = buffer[j + 1];
-    int exponent = std::atoi(buffer + 20) + 1; // value = 0.d1d2d3… × 10^exponent
-
-    // Then 15 digits, a sixteenth of 5 or more rounding up; a carry may add a digit in front.
-    int count = 15;
-    if (digits[15] >= '5') {
-        int j = 14;
-        while (j >= 0 && digits[j] == '9')
-            digits[j--] = '0';
-        if (j >= 0) {
-            ++digits[j];
-        } else {
-            digits[0] = '1';
-            for (int m = 1; m < 15; ++m)
-                digits[m] = '0';
-            ++exponent;
-        }
-    }
-    while (count > 1 && digits[count - 1] == '0')
-        --count;
-
+    TDecimalDigits digits = EighteenDigits(std::fabs(value));
+    RoundToFifteen(digits);
     QString text;
     text.reserve(24);
     if (value < 0)
         text += u'-';
-    if (exponent >= -3 && exponent <= 15) {
-        if (exponent > 0) {
-            for (int j = 0; j < exponent; ++j)
-                text += j < count ? QChar(digits[j]) : QChar(u'0');
-            if (count > exponent) {
-                text += separator;
-                for (int j = exponent; j < count; ++j)
-                    text += QChar(digits[j]);
-            }
-        } else {
-            text += u'0';
-            text += separator;
-            for (int j = 0; j < -exponent; ++j)
-                text += u'0';
-            for (int j = 0; j < count; ++j)
-                text += QChar(digits[j]);
-        }
-    } else {
-        text += QChar(digits[0]);
-        if (count > 1) {
-            text += separator;
-            for (int j = 1; j < count; ++j)
-                text += QChar(digits[j]);
-        }
-        text += u'E';
-        if (exponent - 1 < 0)
-            text += u'-';
-        text += QString::number(std::abs(exponent - 1));
-    }
+    if (digits.Exponent >= -3 && digits.Exponent <= 15)
+        AppendPositional(text, digits, separator);
+    else
+        AppendScientific(text, digits, separator);
     return text;
 }
 
