@@ -46,9 +46,10 @@ TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
         if (c.CursorX >= view.ViewRight)
             return TStepEnd::ReachedRight;
 
-        const TMarks marks = MapMarks(c, view.ViewBottom, view.ViewTop);
+        const TWorldMapping mapping = g.Mapping();
+        const TMarks marks = MapMarks(mapping, c, view.ViewBottom, view.ViewTop);
         Marks_ = marks;
-        MarksRatio_ = g.Canvas().Ratio();
+        MarksRatio_ = mapping.Ratio();
         g.SetPenMode(pmNotXor);
         MarksShown_ = true;
         DrawMarks(); // the cursor line and the triangle
@@ -59,7 +60,7 @@ TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
         g.SetPenMode(pmCopy);
         g.SetPenColor(clRed);
         g.SetPenWidth(3);
-        Marks_.Trace[0] = g.WorldToDevice(c.PrevX, c.PrevSlope);
+        Marks_.Trace[0] = g.Mapping().WorldToDevice(c.PrevX, c.PrevSlope);
         Marks_.Trace[1] = Marks_.AxisRise[1];
         DrawTracePiece();
         TraceDrawn_ = true;
@@ -70,9 +71,9 @@ TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
     }
 }
 
-TSlopeWalk::TMarks TSlopeWalk::MapMarks(const TAnimationCursor &c, double viewBottom, double viewTop) const
+TSlopeWalk::TMarks TSlopeWalk::MapMarks(const TWorldMapping &g, const TAnimationCursor &c, double viewBottom,
+                                        double viewTop)
 {
-    const TMyImage &g = Graph_;
     TMarks m;
     m.CursorLine[0] = g.WorldToDevice(c.CursorX, viewBottom);
     m.CursorLine[1] = g.WorldToDevice(c.CursorX, viewTop);
@@ -86,15 +87,9 @@ TSlopeWalk::TMarks TSlopeWalk::MapMarks(const TAnimationCursor &c, double viewBo
     return m;
 }
 
-// Device pixels, with the pen as it stands: a move to the first point and a line to each of the
-// others.
 void TSlopeWalk::DrawPolyline(const TDevicePoint *points, int count)
 {
-    Graph_.FitPicture();
-    TCanvas &canvas = Graph_.Canvas();
-    canvas.MoveTo(points[0]);
-    for (int i = 1; i < count; ++i)
-        canvas.LineTo(points[i]);
+    Graph_.DrawDevicePolyline(points, count);
 }
 
 void TSlopeWalk::DrawMarks()
@@ -135,8 +130,7 @@ void TSlopeWalk::EraseMarks(TAnimationCursor &c)
     try {
         // Made anew at another ratio, the picture holds the old one stretched, marks and all, off the
         // device pixels they were drawn on: drawn there again they would add pixels of neither scene.
-        g.FitPicture();
-        if (MarksShown_ && g.Canvas().Ratio() != MarksRatio_)
+        if (MarksShown_ && g.PrepareDrawing().Ratio() != MarksRatio_)
             MarksShown_ = false;
         if (MarksShown_) {
             g.SetPenMode(pmNotXor);

@@ -4,8 +4,7 @@
 // piece to the red trace of f.
 
 #include "AnimationCursor.h"
-
-#include "DevicePoint.h"
+#include "WorldMapping.h"
 
 #include <functional>
 
@@ -53,7 +52,7 @@ private:
         TDevicePoint AxisRise[2];
         TDevicePoint Trace[2];
     };
-    TMarks MapMarks(const TAnimationCursor &c, double viewBottom, double viewTop) const;
+    static TMarks MapMarks(const TWorldMapping &mapping, const TAnimationCursor &c, double viewBottom, double viewTop);
     void DrawPolyline(const TDevicePoint *points, int count);
     void DrawMarks();
     void DrawTracePiece();

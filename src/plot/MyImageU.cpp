@@ -86,86 +86,44 @@ void TMyImage2::ResetMatrix()
     FMatrix = TMatrix();
 }
 
-namespace {
-
-// The two halves of WorldToPixel before rounding, logical pixels: u (or v) summed in doubles, then
-// scaled and offset in extended precision, never passing through double.
-inline long double ExactColumn(const TMatrix &m, std::int32_t origin, std::int32_t scale, double x, double y)
+TWorldMapping TMyImage2::Mapping() const
 {
-    const double u = m.m11 * x + m.m12 * y + m.m13;
-    return static_cast<long double>(origin) + static_cast<long double>(scale) * u;
+    return {FMatrix, FOriginX, FOriginY, FScale, Canvas().Ratio()};
 }
 
-inline long double ExactRow(const TMatrix &m, std::int32_t origin, std::int32_t scale, double x, double y)
+TWorldMapping TMyImage2::PrepareDrawing()
 {
-    const double v = m.m21 * x + m.m22 * y + m.m23;
-    return static_cast<long double>(origin) - static_cast<long double>(scale) * v;
-}
-
-// The device pixel of an exact logical position: the logical pixel must lie on the 32-bit grid
-// (ERangeError) at every ratio, so that every screen raises the same errors; then the device pixel
-// nearest to the ratio times the exact position, halves to even.
-inline std::int64_t DevicePixel(long double exact, qreal ratio)
-{
-    const std::int32_t logical = checked::RoundToInt32(exact);
-    if (ratio == 1)
-        return logical;
-    return checked::RoundToInt64(exact * static_cast<long double>(ratio));
-}
-
-inline TDevicePoint MapToDevice(const TMyImage2 &image, qreal ratio, double x, double y)
-{
-    const TMatrix &m = image.Matrix();
-    const std::int64_t px = DevicePixel(ExactColumn(m, image.OriginX(), image.Scale(), x, y), ratio);
-    const std::int64_t py = DevicePixel(ExactRow(m, image.OriginY(), image.Scale(), x, y), ratio);
-    return {px, py};
-}
-
-} // namespace
-
-QPoint TMyImage2::WorldToPixel(double x, double y) const
-{
-    const std::int32_t px = checked::RoundToInt32(ExactColumn(FMatrix, FOriginX, FScale, x, y));
-    const std::int32_t py = checked::RoundToInt32(ExactRow(FMatrix, FOriginY, FScale, x, y));
-    return {px, py};
-}
-
-TDevicePoint TMyImage2::WorldToDevice(double x, double y) const
-{
-    return MapToDevice(*this, Canvas().Ratio(), x, y);
-}
-
-QPointF TMyImage2::PixelToWorld(int px, int py) const
-{
-    const TMatrix &m = FMatrix;
-    const std::int32_t dx = checked::Subtract(px, FOriginX);
-    const std::int32_t dy = checked::Subtract(FOriginY, py);
-    const double det = m.m11 * m.m22 - m.m12 * m.m21;
-    const double a = checked::ToDouble(checked::Divide(dx, FScale) - m.m13);
-    const double b = checked::ToDouble(checked::Divide(dy, FScale) - m.m23);
-    const double x = checked::ToDouble(checked::Divide(static_cast<long double>(m.m22) * a - static_cast<long double>(m.m12) * b, det));
-    const double y = checked::ToDouble(checked::Divide(static_cast<long double>(m.m11) * b - static_cast<long double>(m.m21) * a, det));
-    return {x, y};
+    FitPicture();
+    return Mapping();
 }
 
 void TMyImage2::MoveToWorld(double x, double y)
 {
-    FitPicture();
-    TCanvas &canvas = Canvas();
-    canvas.MoveTo(MapToDevice(*this, canvas.Ratio(), x, y));
+    const TDevicePoint p = PrepareDrawing().WorldToDevice(x, y);
+    Canvas().MoveTo(p);
 }
 
 void TMyImage2::LineToWorld(double x, double y)
 {
-    FitPicture();
-    TCanvas &canvas = Canvas();
-    canvas.LineTo(MapToDevice(*this, canvas.Ratio(), x, y));
+    const TDevicePoint p = PrepareDrawing().WorldToDevice(x, y);
+    Canvas().LineTo(p);
 }
 
 void TMyImage2::DrawLine(double x1, double y1, double x2, double y2)
 {
     MoveToWorld(x1, y1);
     LineToWorld(x2, y2);
+}
+
+void TMyImage2::DrawDevicePolyline(const TDevicePoint *points, int count)
+{
+    if (count <= 0)
+        return;
+    FitPicture();
+    TCanvas &canvas = Canvas();
+    canvas.MoveTo(points[0]);
+    for (int i = 1; i < count; ++i)
+        canvas.LineTo(points[i]);
 }
 
 namespace {
@@ -179,18 +137,16 @@ void Straights(TMyImage2 &image, bool vertical, std::int64_t first, std::int64_t
 {
     if (first > last)
         return;
-    image.FitPicture();
+    const TWorldMapping mapping = image.PrepareDrawing();
     TCanvas &canvas = image.Canvas();
-    const qreal ratio = canvas.Ratio();
-    const TMatrix &m = image.Matrix();
-    const std::int32_t ox = image.OriginX(), oy = image.OriginY(), scale = image.Scale();
+    const TMatrix &m = mapping.Matrix();
     bool shared = m.m12 == 0 && m.m21 == 0 && std::isfinite(end1) && std::isfinite(end2);
     std::int64_t at1 = 0, at2 = 0;
     if (shared) {
         const double k = double(first);
         try {
-            at1 = DevicePixel(vertical ? ExactRow(m, oy, scale, k, end1) : ExactColumn(m, ox, scale, end1, k), ratio);
-            at2 = DevicePixel(vertical ? ExactRow(m, oy, scale, k, end2) : ExactColumn(m, ox, scale, end2, k), ratio);
+            at1 = mapping.DevicePixel(vertical ? mapping.ExactRow(k, end1) : mapping.ExactColumn(end1, k));
+            at2 = mapping.DevicePixel(vertical ? mapping.ExactRow(k, end2) : mapping.ExactColumn(end2, k));
         } catch (...) {
             shared = false;
         }
@@ -211,7 +167,7 @@ void Straights(TMyImage2 &image, bool vertical, std::int64_t first, std::int64_t
         try {
             for (; mapped < n; ++mapped) {
                 const double at = double(k + mapped);
-                fixed[mapped] = DevicePixel(vertical ? ExactColumn(m, ox, scale, at, end1) : ExactRow(m, oy, scale, end1, at), ratio);
+                fixed[mapped] = mapping.DevicePixel(vertical ? mapping.ExactColumn(at, end1) : mapping.ExactRow(end1, at));
             }
         } catch (...) {
             offGrid = std::current_exception();
@@ -266,9 +222,8 @@ void TMyImage3::PlotSteps(RealFunction fn, std::uint16_t count, double from, dou
     // failure in point order still ends the curve at the point before it.
     constexpr unsigned Batch = 128;
     double xs[Batch], ys[Batch];
-    FitPicture();
+    const TWorldMapping mapping = PrepareDrawing();
     TCanvas &canvas = Canvas();
-    const qreal ratio = canvas.Ratio();
     const unsigned total = count + 1u;
     double x = from;
     for (unsigned done = 0; done < total; done += Batch) {
@@ -295,7 +250,7 @@ void TMyImage3::PlotSteps(RealFunction fn, std::uint16_t count, double from, dou
         std::exception_ptr offGrid;
         try {
             for (; mapped < evaluated; ++mapped)
-                pixels[mapped] = MapToDevice(*this, ratio, xs[mapped], ys[mapped]);
+                pixels[mapped] = mapping.WorldToDevice(xs[mapped], ys[mapped]);
         } catch (...) {
             offGrid = std::current_exception();
         }

@@ -5,6 +5,7 @@
 
 #include "ImageControl.h"
 #include "Panel.h"
+#include "WorldMapping.h"
 
 #include <QPoint>
 #include <QPointF>
@@ -13,12 +14,6 @@
 
 // A plain function of one double, with no object bound to it.
 using RealFunction = double (*)(double);
-
-// World (x, y) to the scaled space: u = m11·x + m12·y + m13, v = m21·x + m22·y + m23.
-struct TMatrix {
-    double m11 = 1, m12 = 0, m13 = 0;
-    double m21 = 0, m22 = 1, m23 = 0;
-};
 
 class TMyImage2 : public TImageControl {
     Q_OBJECT
@@ -47,23 +42,24 @@ public:
     void ResetMatrix();
     const TMatrix &Matrix() const { return FMatrix; }
 
-    // World point (y up) to the pixel it lands on (y down), rounded half to even; ERangeError off
-    // the 32-bit grid, EInvalidOp off even the 64-bit one.
-    QPoint WorldToPixel(double x, double y) const;
-    // World point (y up) to the device pixel of the picture nearest to the ratio times its exact,
-    // unrounded logical position, rounded half to even; raises what WorldToPixel raises, whatever
-    // the ratio. At a ratio of 1 it is WorldToPixel's pixel. The ratio is the picture's as it stands:
-    // every drawing below fits the picture to the control first.
-    TDevicePoint WorldToDevice(double x, double y) const;
-    // Pixel (y down) to the world point (y up), the unrounded inverse; EIntOverflow when a pixel
-    // difference leaves the 32-bit range.
-    QPointF PixelToWorld(int px, int py) const;
+    // The mapping onto the picture at its ratio as it stands: every drawing below fits the picture to
+    // the control first.
+    TWorldMapping Mapping() const;
+    // Fits the picture to the control, as every drawing does first, and returns the mapping onto it.
+    TWorldMapping PrepareDrawing();
+    // Mapping()'s.
+    QPoint WorldToPixel(double x, double y) const { return Mapping().WorldToPixel(x, y); }
+    TDevicePoint WorldToDevice(double x, double y) const { return Mapping().WorldToDevice(x, y); }
+    QPointF PixelToWorld(int px, int py) const { return Mapping().PixelToWorld(px, py); }
 
     // World coordinates, drawn at the device pixels of WorldToDevice. A line leaves out its end
     // pixel, which becomes the current position.
     void MoveToWorld(double x, double y);
     void LineToWorld(double x, double y);
     void DrawLine(double x1, double y1, double x2, double y2);
+    // Device pixels (y down), with the pen as it stands: a move to the first point and a line to each
+    // of the others.
+    void DrawDevicePolyline(const TDevicePoint *points, int count);
 
     // Extents in world units: x range, then y range. Integer bounds truncate toward zero.
     // The axes with a tick 0.1 long at every integer, each only where the extent holds it.

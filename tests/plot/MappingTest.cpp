@@ -9,7 +9,6 @@
 
 #include <climits>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace {
@@ -41,65 +40,13 @@ TEST(Construction, FillsWhatTheOwnersOtherAlignedControlsLeave)
     EXPECT_EQ(image->geometry(), QRect(1, 49, 298, 150));
 }
 
-struct RoundCase {
-    const char *name;
-    int originX;
-    double x;
-    int px;
-};
-
-class PixelRounding : public testing::TestWithParam<RoundCase> {};
-
-TEST_P(PixelRounding, HalvesGoToTheEvenPixel)
-{
-    Surface s = MakeSurface(200, 100);
-    s.image->SetOrigin(GetParam().originX, 50);
-    s.image->SetScale(2);
-    EXPECT_EQ(s.image->WorldToPixel(GetParam().x, 0).x(), GetParam().px);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PixelRounding,
-                         testing::Values(RoundCase{"hundred_and_half_down", 100, 0.25, 100},
-                                         RoundCase{"hundred_one_and_half_up", 101, 0.25, 102},
-                                         RoundCase{"ninety_nine_and_half_up", 100, -0.25, 100}),
-                         [](const auto &info) { return std::string(info.param.name); });
-
-TEST(Mapping, WorldAndPixelsBothWays)
-{
-    Surface s = MakeSurface(200, 100);
-    s.image->SetOrigin(379, 196);
-    s.image->SetScale(60);
-    EXPECT_EQ(s.image->WorldToPixel(0, 0), QPoint(379, 196));
-    EXPECT_EQ(s.image->WorldToPixel(1, 1), QPoint(439, 136));
-    const QPointF corner = s.image->PixelToWorld(0, 0);
-    EXPECT_EQ(corner.x(), -379.0 / 60);
-    EXPECT_EQ(corner.y(), 196.0 / 60);
-}
-
-TEST(Mapping, APixelMapsBackWithinHalfAPixel)
-{
-    Surface s = MakeSurface(200, 100);
-    s.image->SetOrigin(-12345, 6789);
-    s.image->SetScale(126);
-    std::mt19937 random(3);
-    std::uniform_real_distribution<double> world(-1000, 1000);
-    for (int n = 0; n < 1000; ++n) {
-        const double x = world(random), y = world(random);
-        const QPoint p = s.image->WorldToPixel(x, y);
-        const QPointF back = s.image->PixelToWorld(p.x(), p.y());
-        ASSERT_LE(std::abs(back.x() - x), 1.0 / (2 * 126) + 1e-12);
-        ASSERT_LE(std::abs(back.y() - y), 1.0 / (2 * 126) + 1e-12);
-    }
-}
-
 TEST(Mapping, OffTheThirtyTwoBitGridIsRaisedAndNothingIsDrawn)
 {
     Surface s = MakeSurface(200, 100);
     s.image->FillBackground(clWhite);
     const QImage before = Drawn(s.image->Canvas()).copy();
-    EXPECT_THROW(s.image->WorldToPixel(0, -1e8), ERangeError);
     EXPECT_THROW(s.image->DrawLine(0, 0, 0, -1e8), ERangeError);
-    EXPECT_THROW(s.image->WorldToPixel(1e300, 0), EInvalidOp);
+    EXPECT_THROW(s.image->DrawLine(0, 0, 1e300, 0), EInvalidOp);
     EXPECT_EQ(Drawn(s.image->Canvas()), before);
 }
 
@@ -114,14 +61,6 @@ TEST(Origin, AnOverflowingOffsetChangesNothing)
     s.image->OffsetOrigin(-1, -5);
     EXPECT_EQ(s.image->OriginX(), INT_MAX - 1);
     EXPECT_EQ(s.image->OriginY(), 0);
-}
-
-TEST(Origin, PixelDifferencesOutsideThirtyTwoBitsOverflow)
-{
-    Surface s = MakeSurface(20, 10);
-    s.image->SetOrigin(10, -10);
-    EXPECT_THROW(s.image->PixelToWorld(INT_MIN, 0), EIntOverflow);
-    EXPECT_THROW(s.image->PixelToWorld(0, INT_MAX), EIntOverflow);
 }
 
 TEST(Background, LeavesBrushPenAndPositionAlone)
