@@ -1,6 +1,8 @@
 #pragma once
 // The runtime's errors. Each is a small type whose what() is the fixed message the user sees
-// (UTF-8); the error guard (ErrorGuard.h) is the one place that catches them.
+// (UTF-8); the error guard (ErrorGuard.h) is the one place that shows them. A part that can do
+// without a value (a spoken sentence, a line of the graph's description) catches them and goes on
+// without it.
 
 #include <exception>
 

@@ -25,8 +25,7 @@ constexpr QRgb PaleGreen = qRgb(240, 255, 240);
 // The family a layout font is asked for by: the layout's own where it is installed, else the first
 // installed of its substitutes, which is what the toolkit would end up with. Asked for by a name it
 // has, each size and weight is found without the toolkit first seeking the missing family (and its
-// fallbacks) through fontconfig: about 2.4 million instructions a font, ten fonts before the first
-// frame.
+// fallbacks) through fontconfig, for each of the fonts before the first frame.
 QString InstalledFamily(const QString &family)
 {
     const QStringList installed = QFontDatabase::families();
@@ -270,8 +269,8 @@ void TFormMain::MeasureShownTexts()
 {
     // While the window manager maps the window, the fonts and glyphs of the texts that no control has
     // laid out yet are loaded and measured, which the first paint would otherwise do on its way to the
-    // screen: a font's first use is some 2.5 million instructions (its rendering settings, the
-    // hinter's measures at its size), and the paint then finds them in the toolkit's caches.
+    // screen: a font's first use is costly (its rendering settings, the hinter's measures at its
+    // size), and the paint then finds them in the toolkit's caches.
     for (const QWidget *control : findChildren<QWidget *>()) {
         QString text;
         if (const auto *label = qobject_cast<const QLabel *>(control))

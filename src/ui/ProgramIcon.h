@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-// The window's icon: a blue curve, its red derivative and a slope triangle on pale green, at 16, 32,
-// 48 and 64 pixels. Its pixels are those of ProgramIconImage, drawn when the program is built: drawn
-// at start-up they cost 2 million instructions before the first frame, whose title bar shows them.
+// The window's icon: a blue curve and its red derivative on pale green, at 16, 32, 48 and 64 pixels.
+// Its pixels are those of ProgramIconImage, drawn when the program is built rather than at every
+// start, before the first frame, whose title bar shows them.
 QIcon ProgramIcon();
 // The same picture at any size, for the installed icon files and the icon's stored pixels.
 QImage ProgramIconImage(int size);

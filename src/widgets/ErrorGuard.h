@@ -1,5 +1,5 @@
 #pragma once
-// The one place that catches the runtime's errors: an event handler's body runs inside Guarded;
+// The one place that shows the runtime's errors: an event handler's body runs inside Guarded;
 // an error abandons the rest of the body and its message is shown in the program's error box,
 // after which the program carries on.
 
