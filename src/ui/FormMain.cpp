@@ -115,18 +115,34 @@ TFormMain::TFormMain(QWidget *parent)
     FormCreate();
 }
 
+// The controls in the order the layout was designed in, which is also the order a screen reader
+// walks them; then the keyboard's order through them.
 void TFormMain::BuildControls()
 {
     PanelImage = MakePanel(this, "PanelImage", {0, 0, 759, 427});
     PanelMain = MakePanel(this, "PanelMain", {759, 0, 134, 427});
     FormLayout.Add(PanelImage, alClient);
     FormLayout.Add(PanelMain, alRight);
-
-    // The formula of F.
     QFont panelFont = LayoutFont(Mincho, 21, true);
     // The captions were spaced for a font 11 % wider than the IPA fonts: widen the advances so that
     // each ｘ and ＋ lands in its gap between the boxes.
     panelFont.setLetterSpacing(QFont::PercentageSpacing, 111);
+    const QFont boxMincho = LayoutFont(Mincho, 16, true);
+    BuildFormulaOfF(panelFont, boxMincho);
+    BuildFormulaOfSlope(panelFont, boxMincho);
+    BuildViewBars();
+    BuildButtonColumn();
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(1);
+    Timer->setTimerType(Qt::PreciseTimer);
+    SetKeyboardOrder();
+    NameFormulas();
+}
+
+// The six boxes of F between their captions, on the upper pale green panel.
+void TFormMain::BuildFormulaOfF(const QFont &panelFont, const QFont &boxMincho)
+{
     PanelF = MakePanel(PanelImage, "PanelF", {1, 1, 757, 48});
     PanelF->SetColor(PaleGreen);
     PanelF->setFont(panelFont);
@@ -135,7 +151,6 @@ void TFormMain::BuildControls()
     LabelFLine->setStyleSheet(QStringLiteral("color: #0000ff"));
     PanelF->Layout().Add(LabelFLine, alLeft);
     LabelFLP = MakeLabel(PanelF, "LabelFLP", {110, 8, 15, 27}, QStringLiteral("("), LayoutFont(Gothic, 27, true));
-    const QFont boxMincho = LayoutFont(Mincho, 16, true);
     const QFont boxGothic = LayoutFont(Gothic, 16, true);
     const QFont exponentGothic = LayoutFont(Gothic, 13, true);
     EditF4 = MakeEdit(PanelF, "EditF4", 130, 44, QStringLiteral("1"), boxMincho, false, SpokenF + QStringLiteral(" の x の 4 乗の係数"));
@@ -151,8 +166,11 @@ void TFormMain::BuildControls()
     // Written with the user's decimal separator, so that what the box shows is what is read.
     EditFBai = MakeEdit(PanelF, "EditFBai", 641, 64, FormatNumber(0.1), boxGothic, false,
                         SpokenF + QStringLiteral(" の倍率 k"));
+}
 
-    // The formula of f = F'.
+// The five read-only boxes of f = F', on the lower panel.
+void TFormMain::BuildFormulaOfSlope(const QFont &panelFont, const QFont &boxMincho)
+{
     PanelG = MakePanel(PanelImage, "PanelG", {1, 49, 757, 48});
     PanelG->SetColor(PaleGreen);
     PanelG->setFont(panelFont);
@@ -171,8 +189,11 @@ void TFormMain::BuildControls()
     LabelGRP = MakeLabel(PanelG, "LabelGRP", {586, 8, 15, 27}, QStringLiteral(")"), LayoutFont(Mincho, 27, true));
     LabelGX = MakeLabel(PanelG, "LabelGX", {605, 11, 23, 21}, QStringLiteral("×"), panelFont);
     EditGBai = MakeEdit(PanelG, "EditGBai", 641, 64, QStringLiteral("0"), boxMincho, true, SpokenSlopeF + QStringLiteral(" の倍率 k"));
+}
 
-    // Zoom and the scroll bars.
+// The zoom's track bar and the two scroll bars around the graph, and the image panel's alignment.
+void TFormMain::BuildViewBars()
+{
     ScrollBarYoko = Place(new TScrollBar(Qt::Horizontal, PanelImage), "ScrollBarYoko", 1, 409, 757, 17);
     ScrollBarYoko->setRange(-127, 127);
     ScrollBarYoko->setSingleStep(1);
@@ -201,8 +222,11 @@ void TFormMain::BuildControls()
     PanelImage->Layout().Add(ScrollBarYoko, alBottom);
     PanelImage->Layout().Add(TrackBarUnit, alLeft);
     PanelImage->Layout().Add(ScrollBarTate, alRight);
+}
 
-    // The button column.
+// Run, Stop, Continue, the announcer beside them, and Close at the foot.
+void TFormMain::BuildButtonColumn()
+{
     PanelMain->setFont(LayoutFont(Gothic, 16, true));
     ButtonBegin = MakeButton(PanelMain, "ButtonBegin", {24, 72, 89, 33}, QStringLiteral("実　行"), true);
     ButtonStop = MakeButton(PanelMain, "ButtonStop", {24, 120, 89, 33}, QStringLiteral("停　止"), false);
@@ -215,12 +239,11 @@ void TFormMain::BuildControls()
     ButtonClose->setFont(LayoutFont(Gothic, 16, true));
     ButtonClose->setFocusPolicy(Qt::ClickFocus); // not a tab stop
     PanelClose->Layout().AnchorTopRight(ButtonClose, 132);
+}
 
-    Timer = new QTimer(this);
-    Timer->setObjectName(QStringLiteral("Timer"));
-    Timer->setInterval(1);
-    Timer->setTimerType(Qt::PreciseTimer);
-
+// Tab's order through the controls, each of which the window previews keys for.
+void TFormMain::SetKeyboardOrder()
+{
     QWidget *order[] = {ButtonBegin, ButtonStop, ButtonContinue, ScrollBarYoko, EditF4, EditF3, EditF2, EditF1, EditF0,
                         EditFBai, ScrollBarTate, TrackBarUnit, EditG3, EditG2, EditG1, EditG0, EditGBai};
     for (size_t i = 1; i < std::size(order); ++i)
@@ -228,7 +251,6 @@ void TFormMain::BuildControls()
     for (QWidget *control : order)
         control->installEventFilter(this); // key preview
     ButtonClose->installEventFilter(this);
-    NameFormulas();
 }
 
 void TFormMain::Handle(void (TFormMain::*handler)())

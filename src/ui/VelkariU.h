@@ -61,6 +61,12 @@ protected:
 
 private:
     void BuildControls();
+    // The fonts the two formulas share: their captions', and their boxes'.
+    void BuildFormulaOfF(const QFont &panelFont, const QFont &boxMincho);
+    void BuildFormulaOfSlope(const QFont &panelFont, const QFont &boxMincho);
+    void BuildViewBars();
+    void BuildButtonColumn();
+    void SetKeyboardOrder();
     void ConnectHandlers();
     void MeasureShownTexts();
     void Handle(void (TFormMain::*handler)());
