@@ -94,6 +94,8 @@ private:
     void ApplyCoefficients();
     void FormResize();
     void TrackBarUnitChange();
+    // Named for the first box, as the form's designer named them; they serve every box of F (a change)
+    // and all eleven boxes (leaving one applies the coefficients).
     void EditF4Change();
     void EditF4Exit();
 
