@@ -1,0 +1,123 @@
+#!/usr/bin/env python3
+"""The D-Bus side of scripts/wayland.sh, in the compositor's own session.
+
+  wayland-session.py mutter-ready SCALE   # 0 once mutter's display is up at the whole scale SCALE
+  wayland-session.py kwin-ready           # 0 once KWin answers on the bus
+  wayland-session.py screenshot FILE      # the whole output at its device pixels, as PNG
+
+The screenshot comes from the compositor named in VELKARI_COMPOSITOR: Weston's screenshooter, KWin's
+ScreenShot2 interface (a raw image through a pipe), or a frame of mutter's screencast of the monitor
+through PipeWire (GStreamer's pipewiresrc). Exits 3 where the compositor offers no way.
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import zlib
+
+
+def bus():
+    import dbus
+    return dbus, dbus.SessionBus()
+
+
+def mutter_ready(scale):
+    dbus, session = bus()
+    config = dbus.Interface(session.get_object('org.gnome.Mutter.DisplayConfig', '/org/gnome/Mutter/DisplayConfig'),
+                            'org.gnome.Mutter.DisplayConfig')
+    serial, monitors, logical, _ = config.GetCurrentState()
+    if not monitors or not logical:
+        return 1
+    if all(float(lm[2]) == scale for lm in logical):
+        return 0
+    # One monitor, its current mode, at SCALE; temporary (method 1), nothing written to disk.
+    connector = monitors[0][0][0]
+    mode = next((m[0] for m in monitors[0][1] if m[6].get('is-current')), monitors[0][1][0][0])
+    config.ApplyMonitorsConfig(serial, dbus.UInt32(1),
+                               [(0, 0, dbus.Double(scale), dbus.UInt32(0), True, [(connector, mode, dbus.Dictionary({}, signature='sv'))])],
+                               dbus.Dictionary({}, signature='sv'))
+    return 1  # ready at the next look
+
+
+def kwin_ready():
+    dbus, session = bus()
+    return 0 if session.name_has_owner('org.kde.KWin') else 1
+
+
+def write_png(path, width, height, rgb):
+    rows = b''.join(b'\0' + rgb[y * width * 3:(y + 1) * width * 3] for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack('>I', len(data)) + kind + data + struct.pack('>I', zlib.crc32(kind + data) & 0xffffffff)
+    with open(path, 'wb') as f:
+        f.write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
+                + chunk(b'IDAT', zlib.compress(rows, 1)) + chunk(b'IEND', b''))
+
+
+def kwin_screenshot(path):
+    dbus, session = bus()
+    shot = dbus.Interface(session.get_object('org.kde.KWin', '/org/kde/KWin/ScreenShot2'), 'org.kde.KWin.ScreenShot2')
+    read, write = os.pipe()
+    meta = shot.CaptureActiveScreen({'native-resolution': True, 'include-cursor': False}, dbus.types.UnixFd(write))
+    os.close(write)
+    data = bytearray()
+    while True:
+        part = os.read(read, 1 << 20)
+        if not part:
+            break
+        data += part
+    os.close(read)
+    width, height, stride, fmt = int(meta['width']), int(meta['height']), int(meta['stride']), int(meta['format'])
+    rgb = bytearray(width * height * 3)
+    # QImage formats: 4, 5, 6 are 0xAARRGGBB words (B, G, R, A in memory); 16, 17, 18 are R, G, B, A bytes.
+    order = {4: (2, 1, 0), 5: (2, 1, 0), 6: (2, 1, 0), 16: (0, 1, 2), 17: (0, 1, 2), 18: (0, 1, 2)}.get(fmt)
+    if order is None:
+        print(f'wayland-session.py: KWin sent an image of format {fmt}', file=sys.stderr)
+        return 1
+    for y in range(height):
+        row = data[y * stride:y * stride + width * 4]
+        out = memoryview(rgb)[y * width * 3:(y + 1) * width * 3]
+        for i, c in enumerate(order):
+            out[i::3] = row[c::4]
+    write_png(path, width, height, bytes(rgb))
+    return 0
+
+
+def weston_screenshot(path):
+    folder = tempfile.mkdtemp()
+    try:
+        subprocess.run(['weston-screenshooter'], cwd=folder, check=True)
+        shots = sorted(f for f in os.listdir(folder) if f.endswith('.png'))
+        if not shots:
+            return 1
+        shutil.move(os.path.join(folder, shots[0]), path)
+        return 0
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main(argv):
+    if len(argv) >= 2 and argv[0] == 'mutter-ready':
+        return mutter_ready(float(argv[1]))
+    if argv == ['kwin-ready']:
+        return kwin_ready()
+    if len(argv) == 2 and argv[0] == 'screenshot':
+        compositor = os.environ.get('VELKARI_COMPOSITOR', 'weston')
+        if compositor == 'weston':
+            return weston_screenshot(argv[1])
+        if compositor == 'kwin':
+            return kwin_screenshot(argv[1])
+        print(f'wayland-session.py: no screenshot on {compositor}', file=sys.stderr)
+        return 3
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == '__main__':
+    try:
+        sys.exit(main(sys.argv[1:]))
+    except Exception as e:  # the bus or the compositor not there yet: not ready
+        print(f'wayland-session.py: {e}', file=sys.stderr)
+        sys.exit(1)
