@@ -85,6 +85,38 @@ def kwin_screenshot(path):
     return 0
 
 
+def mutter_screenshot(path):
+    # A screencast of the monitor (cursor hidden), one frame of it through GStreamer's pipewiresrc.
+    import dbus.mainloop.glib
+    from gi.repository import GLib
+    dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
+    dbus, session = bus()
+    name = 'org.gnome.Mutter.ScreenCast'
+    cast = dbus.Interface(session.get_object(name, '/org/gnome/Mutter/ScreenCast'), name)
+    cast_session = dbus.Interface(session.get_object(name, cast.CreateSession({})), name + '.Session')
+    stream = cast_session.RecordMonitor('', {'cursor-mode': dbus.UInt32(0)})
+    loop = GLib.MainLoop()
+    nodes = []
+
+    def added(node):
+        nodes.append(int(node))
+        loop.quit()
+    session.add_signal_receiver(added, 'PipeWireStreamAdded', name + '.Stream', path=stream)
+    cast_session.Start()
+    GLib.timeout_add(10000, loop.quit)
+    loop.run()
+    try:
+        if not nodes:
+            print('wayland-session.py: mutter started no screencast stream', file=sys.stderr)
+            return 1
+        run = subprocess.run(['gst-launch-1.0', '-q', 'pipewiresrc', f'path={nodes[0]}', 'num-buffers=1', 'always-copy=true', '!',
+                              'videoconvert', '!', 'video/x-raw,format=RGB', '!', 'pngenc', '!', 'filesink', f'location={path}'],
+                             timeout=20)
+        return 0 if run.returncode == 0 and os.path.getsize(path) > 0 else 1
+    finally:
+        cast_session.Stop()
+
+
 def weston_screenshot(path):
     folder = tempfile.mkdtemp()
     try:
@@ -109,6 +141,8 @@ def main(argv):
             return weston_screenshot(argv[1])
         if compositor == 'kwin':
             return kwin_screenshot(argv[1])
+        if compositor == 'mutter':
+            return mutter_screenshot(argv[1])
         print(f'wayland-session.py: no screenshot on {compositor}', file=sys.stderr)
         return 3
     print(__doc__, file=sys.stderr)

@@ -63,10 +63,11 @@ if [ "$compositor" != weston ] && ! command -v dbus-daemon >/dev/null 2>&1; then
 fi
 
 runtime=$(mktemp -d /tmp/velkari-wayland.XXXXXX) # mode 0700, as Wayland asks of XDG_RUNTIME_DIR
-server_pid= app_pid= bus_pid=
+server_pid= app_pid= bus_pid= media_pids=
 finish() {
   if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
   if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  for pid in $media_pids; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; wait "$bus_pid" 2>/dev/null || true; fi
   rm -rf "$runtime"
 }
@@ -102,6 +103,14 @@ case $compositor in
       --idle-time=0 --debug --socket="$socket" --log="$log" --logger-scopes=log,proto >"$runtime/server.out" 2>&1 &
     server_pid=$! ;;
   mutter)
+    # PipeWire and its session manager, for the screencast that takes mutter's pictures.
+    if command -v pipewire >/dev/null 2>&1 && command -v wireplumber >/dev/null 2>&1; then
+      pipewire >"$runtime/pipewire.out" 2>&1 &
+      media_pids="$!"
+      for _ in $(seq 100); do [ -S "$runtime/pipewire-0" ] && break; sleep 0.05; done
+      wireplumber >>"$runtime/pipewire.out" 2>&1 &
+      media_pids+=" $!"
+    fi
     # At a scale of 2 the virtual monitor has twice the pixels, and the layout is set to scale 2.
     WAYLAND_DEBUG=server mutter --wayland --headless --no-x11 --wayland-display="$socket" \
       --virtual-monitor "$((width * whole))x$((height * whole))" >"$runtime/server.out" 2>"$log" &

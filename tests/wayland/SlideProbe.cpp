@@ -236,16 +236,18 @@ bool TakeScreenshot(const QWidget &window, const QString &path)
     QImage shot;
     if (!shot.load(QString::fromLocal8Bit(whole)))
         return false;
-    // The window is maximised (below Weston's panel): its frame ends at the output's bottom, at its left.
+    // The window is maximised (below Weston's panel): it spans the output's width and ends at its
+    // bottom. Its width against the picture's gives the output's scale, whatever the compositor
+    // calls a logical pixel of it (mutter's physical layout: a device pixel).
     const QWidget *graph = window.findChild<QWidget *>(QStringLiteral("Graph"));
-    const QRect output = window.screen()->geometry(); // logical pixels
     const QRect frame = window.windowHandle()->frameGeometry();
     const QMargins margins = window.windowHandle()->frameMargins();
-    const QPoint at = QPoint(margins.left(), output.height() - frame.height() + margins.top()) + graph->mapTo(&window, QPoint(0, 0));
-    // The device pixels that cover the graph, at whatever scale the output has.
-    const qreal scale = qreal(shot.height()) / output.height();
-    const QRect area(QPoint(int(std::floor(at.x() * scale)), int(std::floor(at.y() * scale))),
-                     QPoint(int(std::ceil((at.x() + graph->width()) * scale)) - 1, int(std::ceil((at.y() + graph->height()) * scale)) - 1));
+    const QPoint at = QPoint(margins.left(), margins.top()) + graph->mapTo(&window, QPoint(0, 0)); // in the frame
+    const qreal scale = qreal(shot.width()) / frame.width();
+    const qreal left = at.x() * scale, top = shot.height() - (frame.height() - at.y()) * scale;
+    // The device pixels that cover the graph.
+    const QRect area(QPoint(int(std::floor(left)), int(std::floor(top))),
+                     QPoint(int(std::ceil(left + graph->width() * scale)) - 1, int(std::ceil(top + graph->height() * scale)) - 1));
     return shot.copy(area).save(path);
 }
 
