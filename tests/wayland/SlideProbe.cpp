@@ -17,9 +17,10 @@
 // itself. --through-qt shows every frame through Qt's repaint of the window, as before the graph had
 // a surface of its own. --check fails unless every slide frame reached the compositor as one commit
 // on one surface (the graph's own, or the window's with --through-qt or --on-window: where the
-// compositor scales the window by a factor that is not whole, the program's own choice), nothing of a frame was still
-// waiting in the send buffer when the next frame began, and no Qt event was delivered during a slide;
-// the times are printed, never checked. --screenshot saves the compositor's picture of the window
+// compositor scales the window by a factor that is not whole, the program's own choice), nothing of
+// a frame was still waiting in the send buffer when the next frame began, no Qt event was delivered
+// during a slide, and the graph's own surface was placed in the window before Run was pressed; the
+// times are printed, never checked. --screenshot saves the compositor's picture of the window
 // while frame FRAME (counted from 1 over the whole walk) is held. --compare counts the pixels in
 // which two such pictures differ.
 
@@ -58,6 +59,7 @@ namespace {
 constexpr int FramesPerSlide = 39;
 constexpr int FrameMs = 10;
 constexpr int MarkerX = 0x7E1CA; // the marker region's x: 516554
+constexpr int WalkMarker = 999999; // the marker's y as Run is pressed
 // What a slide should achieve on an unloaded machine.
 constexpr int TargetOnTime = 37;
 constexpr double TargetGapMs = 30;
@@ -282,6 +284,31 @@ int Compare(const QString &a, const QString &b)
     return differ ? 1 : 0;
 }
 
+// Whether a sub-surface hung on the window was given its place before Run was pressed: it is then
+// placed by a commit of the window before the walk's first frame, however late the compositor's
+// frame callbacks come.
+bool PlacedBeforeWalk(const std::vector<Message> &trace, int windowSurface)
+{
+    static const QRegularExpression subsurface(QStringLiteral(R"(^new id wl_subsurface@(\d+), wl_surface@\d+, wl_surface@(\d+)$)"));
+    const QString walk = QStringLiteral("%1, %2, ").arg(MarkerX).arg(WalkMarker);
+    std::vector<int> ours;
+    for (const Message &m : trace) {
+        if (m.event)
+            continue;
+        if (m.iface == u"wl_region" && m.name == u"add" && m.args.startsWith(walk))
+            return false;
+        if (m.iface == u"wl_subcompositor" && m.name == u"get_subsurface") {
+            const QRegularExpressionMatch s = subsurface.match(m.args);
+            if (s.hasMatch() && s.captured(2).toInt() == windowSurface)
+                ours.push_back(s.captured(1).toInt());
+        } else if (m.iface == u"wl_subsurface" && m.name == u"set_position" &&
+                   std::find(ours.begin(), ours.end(), m.id) != ours.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 double Median(std::vector<double> v)
 {
     if (v.empty())
@@ -369,6 +396,7 @@ int main(int argc, char **argv)
 
     auto *run = form.findChild<QPushButton *>(QStringLiteral("ButtonBegin"));
     auto *stop = form.findChild<QPushButton *>(QStringLiteral("ButtonStop"));
+    SendMarker(WalkMarker);
     QTest::mouseClick(run, Qt::LeftButton);
     const bool walked = QTest::qWaitFor([&] { return FramesSeen >= slideCount * FramesPerSlide || !stop->isEnabled(); }, 60000);
     InSlide = false;
@@ -461,6 +489,8 @@ int main(int argc, char **argv)
                 "worst %.0f ms\n", Median(onTimes), worstOnTime, FramesPerSlide, Median(gaps), worstGap);
     std::printf("target (at least %d of %d frames on time, no gap above %.0f ms): met by %d of %d slides\n",
                 TargetOnTime, FramesPerSlide, TargetGapMs, met, slides);
+    if (check && !onWindow && !PlacedBeforeWalk(trace, windowSurface))
+        fail(QStringLiteral("the graph's own surface was not placed in the window before the walk began"));
     if (check && !onWindow && !seen.empty() && !seen.begin()->second.commits.empty()) {
         // Once the walk has stopped and the window has painted, the graph's own surface shows nothing.
         const int own = seen.begin()->second.commits.front().surface;
