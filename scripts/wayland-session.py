@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The D-Bus side of scripts/wayland.sh, in the compositor's own session.
 
-  wayland-session.py mutter-ready SCALE   # 0 once mutter's display is up at the whole scale SCALE
+  wayland-session.py mutter-ready SCALE   # 0 once mutter's display is up at the scale SCALE
   wayland-session.py kwin-ready           # 0 once KWin answers on the bus
   wayland-session.py screenshot FILE      # the whole output at its device pixels, as PNG
 
@@ -30,13 +30,18 @@ def mutter_ready(scale):
     serial, monitors, logical, _ = config.GetCurrentState()
     if not monitors or not logical:
         return 1
-    if all(float(lm[2]) == scale for lm in logical):
+    if all(abs(float(lm[2]) - scale) < 0.01 for lm in logical):
         return 0
-    # One monitor, its current mode, at SCALE; temporary (method 1), nothing written to disk.
+    # One monitor, its current mode, at the scale it offers nearest SCALE (1.25 comes as 1.2500…);
+    # temporary (method 1), nothing written to disk.
     connector = monitors[0][0][0]
-    mode = next((m[0] for m in monitors[0][1] if m[6].get('is-current')), monitors[0][1][0][0])
+    mode = next((m for m in monitors[0][1] if m[6].get('is-current')), monitors[0][1][0])
+    offered = min((float(s) for s in mode[5]), key=lambda s: abs(s - scale), default=scale)
+    if abs(offered - scale) >= 0.01:
+        print(f'wayland-session.py: mutter offers no scale {scale} for {mode[0]}: {list(map(float, mode[5]))}', file=sys.stderr)
+        return 1
     config.ApplyMonitorsConfig(serial, dbus.UInt32(1),
-                               [(0, 0, dbus.Double(scale), dbus.UInt32(0), True, [(connector, mode, dbus.Dictionary({}, signature='sv'))])],
+                               [(0, 0, dbus.Double(offered), dbus.UInt32(0), True, [(connector, mode[0], dbus.Dictionary({}, signature='sv'))])],
                                dbus.Dictionary({}, signature='sv'))
     return 1  # ready at the next look
 

@@ -12,7 +12,8 @@
 #   bash scripts/wayland.sh [OPTIONS] COMMAND [ARG...]   # runs COMMAND as it is (no install, no build)
 #
 # Options: --compositor weston|mutter|kwin (COMPOSITOR, weston unless given), --scale S (WAYLAND_SCALE,
-# or WESTON_SCALE; 1 unless given: Weston and mutter take whole numbers, KWin any factor), --log FILE
+# or WESTON_SCALE; 1 unless given: Weston takes whole numbers, mutter and KWin any factor that gives
+# whole pixels), --log FILE
 # (keep the trace there), --screenshot FILE, --seconds N (end the command after N seconds, or take
 # the screenshot then; 3 unless given). The output is 1280 × 720 logical pixels under Weston and
 # 1280 × 800 under mutter and KWin unless WAYLAND_WIDTH and WAYLAND_HEIGHT say otherwise. Exits with
@@ -43,8 +44,8 @@ case $compositor in
   *) echo "wayland.sh: no compositor $compositor (weston, mutter or kwin)" >&2; exit 2 ;;
 esac
 whole=$(awk -v s="$scale" 'BEGIN { print (s == int(s) && s >= 1) ? int(s) : "" }')
-if [ "$compositor" != kwin ] && [ -z "$whole" ]; then
-  echo "wayland.sh: $compositor takes a whole scale here, not $scale" >&2; exit 2
+if [ "$compositor" = weston ] && [ -z "$whole" ]; then
+  echo "wayland.sh: Weston takes a whole scale, not $scale" >&2; exit 2
 fi
 
 if [ $# -eq 0 ]; then
@@ -111,9 +112,17 @@ case $compositor in
       wireplumber >>"$runtime/pipewire.out" 2>&1 &
       media_pids+=" $!"
     fi
-    # At a scale of 2 the virtual monitor has twice the pixels, and the layout is set to scale 2.
-    WAYLAND_DEBUG=server mutter --wayland --headless --no-x11 --wayland-display="$socket" \
-      --virtual-monitor "$((width * whole))x$((height * whole))" >"$runtime/server.out" 2>"$log" &
+    # At a scale of S the virtual monitor has S times the pixels, and the layout is set to S. A scale
+    # that is not whole needs mutter's experimental scale-monitor-framebuffer, set in a settings file
+    # of this session's own.
+    if [ -z "$whole" ]; then
+      mkdir -p "$runtime/config/glib-2.0/settings"
+      printf '[org/gnome/mutter]\nexperimental-features=['"'"'scale-monitor-framebuffer'"'"']\n' \
+        >"$runtime/config/glib-2.0/settings/keyfile"
+    fi
+    monitor=$(awk -v w="$width" -v h="$height" -v s="$scale" 'BEGIN { printf "%dx%d", w * s + 0.5, h * s + 0.5 }')
+    GSETTINGS_BACKEND=keyfile XDG_CONFIG_HOME=$runtime/config WAYLAND_DEBUG=server \
+      mutter --wayland --headless --no-x11 --wayland-display="$socket" --virtual-monitor "$monitor" >"$runtime/server.out" 2>"$log" &
     server_pid=$! ;;
   kwin)
     # Debian's binary carries the file capability cap_sys_resource=ep, which a sandbox may refuse to
@@ -131,7 +140,7 @@ ready() {
     # Until the shell has drawn its panel and background (desktop_ready): a window maximised before
     # the panel is there covers the whole output, and later ones would not.
     weston) grep -q "weston_desktop_shell@[0-9]*\.desktop_ready()" "$log" 2>/dev/null ;;
-    mutter) /usr/bin/python3 "$scripts/wayland-session.py" mutter-ready "$whole" 2>>"$runtime/server.out" ;;
+    mutter) /usr/bin/python3 "$scripts/wayland-session.py" mutter-ready "$scale" 2>>"$runtime/server.out" ;;
     kwin) /usr/bin/python3 "$scripts/wayland-session.py" kwin-ready ;;
   esac
 }

@@ -218,10 +218,10 @@ bool TWaylandPictureSurface::Attach(QWidget *control)
     wl_surface_set_input_region(Surface_, none);
     wl_region_destroy(none);
     if (FractionalScales_) {
-        // Qt 6.4 asks for none: the scale the compositor would like for the window, in 120ths.
+        // Qt 6.4 asks for none: the scale the compositor would like for the window, in 120ths, sent
+        // once the window is on an output (until then the frames go through Qt).
         FractionalScale_ = wp_fractional_scale_manager_v1_get_fractional_scale(FractionalScales_, Parent_);
         wp_fractional_scale_v1_add_listener(FractionalScale_, &FractionalScaleListener, &PreferredScale_);
-        wl_display_roundtrip_queue(Display_, Queue_);
     }
     return true;
 }

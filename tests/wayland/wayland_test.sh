@@ -2,7 +2,7 @@
 # The program on Qt's Wayland platform, each part under a headless compositor of its own
 # (scripts/wayland.sh): under Weston it starts maximised under the app id of its desktop entry and
 # shows a picture, and on an output scaled by 2 its buffers have the output's pixels; under Weston,
-# mutter and KWin at scales 1 and 2, and KWin at 1.25 and 1.5, one slide of the walk reaches the
+# mutter and KWin at scales 1 and 2, and mutter and KWin at 1.25 and 1.5, one slide of the walk reaches the
 # compositor frame by frame, on the graph's own surface (through Qt's window where the scale is not
 # whole), which shows the same pixels as Qt's repaint of the window (tests/wayland/SlideProbe.cpp). A
 # compositor that is not installed or cannot start here is skipped, saying why; with none, the test
@@ -61,40 +61,55 @@ fi
 # Under each compositor and scale: one slide reaches the compositor frame by frame, on the graph's
 # own surface, and the graph's own surface shows what Qt's repaint of the window shows: the
 # compositor's picture of the graph while the same frame of the same slide is held, pixel for pixel.
-# Where KWin scales the window by 1.25 or 1.5 (Qt draws at 2, the compositor scales that down) the
-# frames go through Qt's repaint of the window, which the compositor scales as it scales the window.
+# Where mutter or KWin scales the window by 1.25 or 1.5 (Qt draws at 2, the compositor scales that
+# down) the frames go through Qt's repaint of the window, which the compositor scales as the window.
 ran=0 skipped=()
-for row in "weston 1" "weston 2" "mutter 1" "mutter 2" "kwin 1" "kwin 2" "kwin 1.25" "kwin 1.5"; do
+for row in "weston 1" "weston 2" "mutter 1" "mutter 2" "mutter 1.25" "mutter 1.5" "kwin 1" "kwin 2" "kwin 1.25" "kwin 1.5"; do
   read -r compositor scale <<<"$row"
   expect= path="on the graph's own surface"
   if [ "$(awk -v s="$scale" 'BEGIN { print s == int(s) }')" != 1 ]; then
     expect=--on-window path="through Qt's window, which the compositor scales"
   fi
   echo "== $compositor at a scale of $scale: one slide frame by frame, $path; its pixels against Qt's repaint"
-  why=; rm -f "$scratch/own.png" "$scratch/qt.png"
-  for way in own qt; do
-    flag=$expect; [ "$way" = own ] || flag=--through-qt
-    status=0
-    bash "$wayland" --compositor "$compositor" --scale "$scale" "$probe" --check $flag --screenshot 20 "$scratch/$way.png" \
-      >"$scratch/$way.out" 2>&1 || status=$?
-    if [ "$status" = 77 ]; then why=$(grep -m1 'wayland.sh:' "$scratch/$way.out" || true); break; fi
-    grep -E '^(FAIL|slide_probe: every check passed)' "$scratch/$way.out" | sed "s/^/$way: /" || true
-    [ "$status" = 0 ] || { echo "FAIL: the probe ($way) exited $status:"; tail -n 20 "$scratch/$way.out"; failed=1; }
+  # Qt 6.4 takes a window whose frame callback is 100 ms late for hidden and drops its repaints
+  # meanwhile: under a compositor drawing with llvmpipe on a loaded machine the frames that go
+  # through Qt (the reference, and the program's own at a scale that is not whole) may then not all
+  # reach it. That alone, and only once, is tried again.
+  for attempt in 1 2; do
+    why= row_failed=0 timing_only=1
+    rm -f "$scratch/own.png" "$scratch/qt.png"
+    for way in own qt; do
+      flag=$expect; [ "$way" = own ] || flag=--through-qt
+      status=0
+      bash "$wayland" --compositor "$compositor" --scale "$scale" "$probe" --check $flag --screenshot 20 "$scratch/$way.png" \
+        >"$scratch/$way.out" 2>&1 || status=$?
+      if [ "$status" = 77 ]; then why=$(grep -m1 'wayland.sh:' "$scratch/$way.out" || true); break; fi
+      grep -E '^(FAIL|slide_probe: every check passed)' "$scratch/$way.out" | sed "s/^/$way: /" || true
+      if [ "$status" != 0 ]; then
+        echo "FAIL: the probe ($way) exited $status:"; tail -n 20 "$scratch/$way.out"; row_failed=1
+        if [ "$way" = own ] && [ -z "$expect" ] || grep '^FAIL' "$scratch/$way.out" | grep -qv 'frames reached the compositor$'; then
+          timing_only=0
+        fi
+      fi
+    done
+    [ -z "$why" ] || break
+    if diff=$("$probe" --compare "$scratch/own.png" "$scratch/qt.png"); then
+      echo "ok: the same pixels ($diff)"
+    else
+      echo "FAIL: the own surface's picture differs from Qt's: $diff"; row_failed=1
+      [ -z "${VELKARI_KEEP_SHOTS:-}" ] || { cp "$scratch/own.png" "$VELKARI_KEEP_SHOTS/own-$compositor-$scale.png"; cp "$scratch/qt.png" "$VELKARI_KEEP_SHOTS/qt-$compositor-$scale.png"; } 2>/dev/null || true
+    fi
+    if [ "$row_failed" = 1 ] && [ "$timing_only" = 1 ] && [ "$attempt" = 1 ] && grep -q 'frames reached the compositor$' "$scratch/own.out" "$scratch/qt.out"; then
+      echo "(frames through Qt did not all reach the compositor: once more)"
+      continue
+    fi
+    [ "$row_failed" = 0 ] || failed=1
+    break
   done
   if [ -n "$why" ]; then
     echo "SKIPPED: $compositor at $scale: ${why#wayland.sh: }"; skipped+=("$row"); continue
   fi
   ran=$((ran + 1))
-  if grep -q '^slide_probe: no screenshot' "$scratch/own.out" "$scratch/qt.out" && [ "$compositor" = mutter ]; then
-    echo "not compared: no picture from mutter ($(grep -h -m1 'no screenshot on\|wayland-session' "$scratch/own.out" || echo 'its screencast failed'))"
-    continue
-  fi
-  if diff=$("$probe" --compare "$scratch/own.png" "$scratch/qt.png"); then
-    echo "ok: the same pixels ($diff)"
-  else
-    echo "FAIL: the own surface's picture differs from Qt's: $diff"; failed=1
-    [ -z "${VELKARI_KEEP_SHOTS:-}" ] || { cp "$scratch/own.png" "$VELKARI_KEEP_SHOTS/own-$compositor-$scale.png"; cp "$scratch/qt.png" "$VELKARI_KEEP_SHOTS/qt-$compositor-$scale.png"; } 2>/dev/null || true
-  fi
 done
 [ ${#skipped[@]} -eq 0 ] || echo "SKIPPED rows (the compositor could not start here): ${skipped[*]}"
 [ "$ran" -gt 0 ] || exit 77
