@@ -49,7 +49,9 @@ if [ "$compositor" = weston ] && [ -z "$whole" ]; then
 fi
 
 if [ $# -eq 0 ]; then
-  bash scripts/install-deps.sh "$package" qt6-wayland dbus python3-dbus
+  extra=(); [ "$compositor" != mutter ] || extra=(python3-gi pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools
+                                                gstreamer1.0-plugins-base gstreamer1.0-plugins-good) # its screenshots
+  bash scripts/install-deps.sh "$package" qt6-wayland dbus python3-dbus "${extra[@]}"
   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVELKARI_TESTS=OFF -DVELKARI_BENCH=OFF >/dev/null
   cmake --build build-release -j"$(nproc)" --target velkari
   set -- "$PWD/build-release/src/app/velkari"
