@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Velkari with its tests and benchmarks in build/, and runs every
-# test: headless on Qt's offscreen platform, the Wayland test under a headless Weston of its own, the
+# test: headless on Qt's offscreen platform, the Wayland test under headless Weston, mutter and KWin, the
 # accessibility test through AT-SPI on an Xvfb of its own, the screen reader test with Orca itself, the
 # desktop entry and the AppStream metadata through their validators. Fails when no test ran; ends
 # with the skipped tests and why, if any (VELKARI_NO_SKIPS=1: fails then too).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh weston qt6-wayland appstream desktop-file-utils locales \
-  xvfb dbus at-spi2-core python3-pyatspi orca
+  xvfb dbus at-spi2-core python3-pyatspi orca \
+  mutter kwin-wayland python3-dbus python3-gi pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARI_TESTS=ON -DVELKARI_BENCH=ON >/dev/null
 cmake --build build -j"$(nproc)"
 command -v weston >/dev/null || echo "Weston is missing (Debian package weston): the Wayland test will be skipped."

@@ -59,12 +59,17 @@ void TImageControl::FlushDirty()
     update(LogicalArea(dirty));
 }
 
-bool TImageControl::ShowOnOwnSurface(const QRect &dirty)
+void TImageControl::MakeSurface()
 {
     if (!SurfaceTried_) {
         SurfaceTried_ = true;
         Surface_ = TWaylandPictureSurface::Create();
     }
+}
+
+bool TImageControl::ShowOnOwnSurface(const QRect &dirty)
+{
+    MakeSurface();
     if (!Surface_)
         return false;
     Surface_->Damage(dirty);
@@ -74,6 +79,10 @@ bool TImageControl::ShowOnOwnSurface(const QRect &dirty)
 
 void TImageControl::FollowPaint(const QRect &device)
 {
+    // Made at the first paint, so that the window's first commit places it: a first walk need not
+    // wait for a paint through the event loop, which Qt 6.4 holds back until the compositor's frame
+    // callback (once 530 ms), before its frames can go on the own surface.
+    MakeSurface();
     if (!Surface_)
         return;
     Surface_->Place(this);

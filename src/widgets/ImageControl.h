@@ -47,6 +47,8 @@ protected:
 
 private:
     void FlushDirty();
+    // The own surface, tried once: null off Wayland.
+    void MakeSurface();
     // Shows what changed at once through the control's own surface on Wayland; false when it must go
     // through Qt's repaint.
     bool ShowOnOwnSurface(const QRect &dirty);

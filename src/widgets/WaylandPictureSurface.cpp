@@ -1,12 +1,17 @@
 #include "WaylandPictureSurface.h"
 
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qplatformwindow.h>
 
 #include <wayland-client.h>
+
+#include "fractional-scale-v1-client.h"
+#include "xdg-output-unstable-v1-client.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +30,10 @@ bool Using = true;
 
 const wl_buffer_listener BufferListener = {
     [](void *data, wl_buffer *) { static_cast<bool *>(data)[0] = false; },
+};
+
+const wp_fractional_scale_v1_listener FractionalScaleListener = {
+    [](void *data, wp_fractional_scale_v1 *, uint32_t scale) { *static_cast<unsigned *>(data) = scale; },
 };
 
 } // namespace
@@ -60,7 +69,50 @@ bool TWaylandPictureSurface::Connect()
     wl_registry_add_listener(Registry_, &listener, this);
     if (wl_display_roundtrip_queue(Display_, Queue_) < 0)
         return false;
-    return Compositor_ && Subcompositor_ && Shm_;
+    if (!Compositor_ || !Subcompositor_ || !Shm_)
+        return false;
+    // The outputs announced before xdg-output's manager get their descriptions now.
+    for (auto &output : Outputs_)
+        DescribeOutput(*output);
+    return wl_display_roundtrip_queue(Display_, Queue_) >= 0;
+}
+
+void TWaylandPictureSurface::AddOutput(unsigned name, unsigned version)
+{
+    static const wl_output_listener listener = {
+        [](void *data, wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t, const char *, const char *, int32_t transform) {
+            static_cast<TOutput *>(data)->Turned = transform % 2 == 1; // 90, 270 and their flipped forms
+        },
+        [](void *data, wl_output *, uint32_t flags, int32_t width, int32_t height, int32_t) {
+            if (flags & WL_OUTPUT_MODE_CURRENT)
+                static_cast<TOutput *>(data)->Mode = QSize(width, height);
+        },
+        [](void *, wl_output *) {},
+        [](void *, wl_output *, int32_t) {},
+        nullptr,
+        nullptr,
+    };
+    auto output = std::make_unique<TOutput>();
+    output->Name = name;
+    output->Output = static_cast<wl_output *>(wl_registry_bind(Registry_, name, &wl_output_interface, std::min(version, 2u)));
+    wl_output_add_listener(output->Output, &listener, output.get());
+    DescribeOutput(*output);
+    Outputs_.push_back(std::move(output));
+}
+
+void TWaylandPictureSurface::DescribeOutput(TOutput &output)
+{
+    static const zxdg_output_v1_listener listener = {
+        [](void *, zxdg_output_v1 *, int32_t, int32_t) {},
+        [](void *data, zxdg_output_v1 *, int32_t width, int32_t height) { static_cast<TOutput *>(data)->Logical = QSize(width, height); },
+        [](void *, zxdg_output_v1 *) {},
+        [](void *data, zxdg_output_v1 *, const char *name) { static_cast<TOutput *>(data)->Label = QString::fromUtf8(name); },
+        [](void *, zxdg_output_v1 *, const char *) {},
+    };
+    if (!XdgOutputs_ || output.XdgOutput)
+        return;
+    output.XdgOutput = zxdg_output_manager_v1_get_xdg_output(XdgOutputs_, output.Output);
+    zxdg_output_v1_add_listener(output.XdgOutput, &listener, &output);
 }
 
 void TWaylandPictureSurface::Global(void *data, wl_registry *registry, unsigned name, const char *interface,
@@ -75,17 +127,48 @@ void TWaylandPictureSurface::Global(void *data, wl_registry *registry, unsigned 
         self->Subcompositor_ = static_cast<wl_subcompositor *>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
     } else if (!std::strcmp(interface, wl_shm_interface.name) && !self->Shm_) {
         self->Shm_ = static_cast<wl_shm *>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (!std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) && !self->FractionalScales_ &&
+               QLibraryInfo::version() < QVersionNumber(6, 5)) {
+        // From Qt 6.5 Qt asks for the window's fractional scale itself (a second object for the same
+        // surface is a protocol error), and the window's ratio tells it.
+        self->FractionalScales_ = static_cast<wp_fractional_scale_manager_v1 *>(
+            wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
+    } else if (!std::strcmp(interface, zxdg_output_manager_v1_interface.name) && !self->XdgOutputs_ && version >= 2) {
+        self->XdgOutputVersion_ = std::min(version, 3u); // 2: the output's name
+        self->XdgOutputs_ = static_cast<zxdg_output_manager_v1 *>(
+            wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, self->XdgOutputVersion_));
+    } else if (!std::strcmp(interface, wl_output_interface.name)) {
+        self->AddOutput(name, version);
     }
 }
 
-void TWaylandPictureSurface::GlobalRemove(void *, wl_registry *, unsigned)
+void TWaylandPictureSurface::GlobalRemove(void *data, wl_registry *, unsigned name)
 {
+    auto *self = static_cast<TWaylandPictureSurface *>(data);
+    auto &outputs = self->Outputs_;
+    for (auto it = outputs.begin(); it != outputs.end(); ++it)
+        if ((*it)->Name == name) {
+            if ((*it)->XdgOutput)
+                zxdg_output_v1_destroy((*it)->XdgOutput);
+            wl_output_destroy((*it)->Output); // version 2: no release request
+            outputs.erase(it);
+            return;
+        }
 }
 
 TWaylandPictureSurface::~TWaylandPictureSurface()
 {
     DropBuffers();
     DropSubsurface();
+    for (auto &output : Outputs_) {
+        if (output->XdgOutput)
+            zxdg_output_v1_destroy(output->XdgOutput);
+        wl_output_destroy(output->Output);
+    }
+    if (XdgOutputs_)
+        zxdg_output_manager_v1_destroy(XdgOutputs_);
+    if (FractionalScales_)
+        wp_fractional_scale_manager_v1_destroy(FractionalScales_);
     if (Shm_)
         wl_shm_destroy(Shm_);
     if (Subcompositor_)
@@ -134,7 +217,34 @@ bool TWaylandPictureSurface::Attach(QWidget *control)
     wl_region *none = wl_compositor_create_region(Compositor_);
     wl_surface_set_input_region(Surface_, none);
     wl_region_destroy(none);
+    if (FractionalScales_) {
+        // Qt 6.4 asks for none: the scale the compositor would like for the window, in 120ths, sent
+        // once the window is on an output (until then the frames go through Qt).
+        FractionalScale_ = wp_fractional_scale_manager_v1_get_fractional_scale(FractionalScales_, Parent_);
+        wp_fractional_scale_v1_add_listener(FractionalScale_, &FractionalScaleListener, &PreferredScale_);
+    }
     return true;
+}
+
+bool TWaylandPictureSurface::WholeScale(QWidget *control)
+{
+    wl_display_dispatch_queue_pending(Display_, Queue_); // what has arrived: scales, outputs
+    if (FractionalScale_)
+        return PreferredScale_ && PreferredScale_ % 120 == 0;
+    // Without the window's own scale: the output Qt places the window's screen on, by its name, or,
+    // failing that, every output the compositor describes.
+    auto whole = [](const TOutput &o) {
+        const QSize mode = o.Turned ? o.Mode.transposed() : o.Mode;
+        if (o.Logical.isEmpty() || mode.isEmpty())
+            return true; // not described: nothing says otherwise
+        return mode.width() % o.Logical.width() == 0 && mode.height() % o.Logical.height() == 0 &&
+               mode.width() / o.Logical.width() == mode.height() / o.Logical.height();
+    };
+    const QScreen *screen = control->window()->windowHandle()->screen();
+    for (const auto &o : Outputs_)
+        if (screen && !o->Label.isEmpty() && o->Label == screen->name())
+            return whole(*o);
+    return std::all_of(Outputs_.begin(), Outputs_.end(), [&](const auto &o) { return whole(*o); });
 }
 
 void TWaylandPictureSurface::Reset()
@@ -145,6 +255,10 @@ void TWaylandPictureSurface::Reset()
 
 void TWaylandPictureSurface::DropSubsurface()
 {
+    if (FractionalScale_)
+        wp_fractional_scale_v1_destroy(FractionalScale_);
+    FractionalScale_ = nullptr;
+    PreferredScale_ = 0;
     if (Subsurface_)
         wl_subsurface_destroy(Subsurface_);
     if (Surface_)
@@ -240,7 +354,7 @@ bool TWaylandPictureSurface::Show(QWidget *control, const QImage &picture)
     const qreal ratio = picture.devicePixelRatio();
     const int scale = int(ratio);
     if (scale < 1 || scale != ratio || window->devicePixelRatio() != ratio || window->handle()->devicePixelRatio() != ratio ||
-        picture.format() != QImage::Format_RGB32 || picture.width() % scale || picture.height() % scale)
+        picture.format() != QImage::Format_RGB32 || picture.width() % scale || picture.height() % scale || !WholeScale(control))
         return false;
     TBuffer *b = FreeBuffer(picture.size());
     if (!b)

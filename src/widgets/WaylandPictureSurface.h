@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
+#include <QString>
 
 #include <memory>
 #include <vector>
@@ -21,11 +22,16 @@ struct wl_buffer;
 struct wl_compositor;
 struct wl_display;
 struct wl_event_queue;
+struct wl_output;
 struct wl_registry;
 struct wl_shm;
 struct wl_subcompositor;
 struct wl_subsurface;
 struct wl_surface;
+struct wp_fractional_scale_manager_v1;
+struct wp_fractional_scale_v1;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
 
 // On by default; off only to measure what the surface saves.
 void SetWaylandPictureSurfaceUse(bool on);
@@ -46,8 +52,9 @@ public:
     void Place(QWidget *control);
     // Shows the picture over the control at once, telling the compositor what was damaged since it
     // was last shown. False, with nothing sent, when the surface cannot show it (not yet placed by a
-    // commit of the window, the window's scale not the picture's, a ratio that is not whole): the
-    // caller paints through Qt instead.
+    // commit of the window, the window's scale not the picture's, a ratio that is not whole, the
+    // compositor scaling the window by a factor that is not whole or not yet known): the caller
+    // paints through Qt instead.
     bool Show(QWidget *control, const QImage &picture);
     bool Shown() const { return Shown_; }
     // While Qt paints the control with every pixel the surface shows: the surface goes away with
@@ -66,7 +73,24 @@ private:
         QRegion Stale;       // device pixels of the picture this buffer does not hold yet
     };
 
+    // An output as the compositor describes it: its mode (device pixels) and its logical size.
+    struct TOutput {
+        unsigned Name = 0; // the registry's
+        wl_output *Output = nullptr;
+        zxdg_output_v1 *XdgOutput = nullptr;
+        QSize Mode;
+        QSize Logical;
+        bool Turned = false; // by 90 or 270 degrees: the mode's width is the logical height
+        QString Label;       // xdg-output's name for it, as Qt names its screen
+    };
+
     TWaylandPictureSurface() = default;
+    // Whether the compositor shows the window at a whole multiple of its logical pixels: Qt 6.4
+    // draws at a whole buffer scale (2 at 125 % or 150 %) and the compositor scales that down, at a
+    // sub-pixel phase of its own; the own surface would sample the picture at another one.
+    bool WholeScale(QWidget *control);
+    void AddOutput(unsigned name, unsigned version);
+    void DescribeOutput(TOutput &output);
     bool Connect();
     void Dispatch();
     // The parent surface the sub-surface hangs on, made anew when Qt's window surface changed; null
@@ -87,10 +111,16 @@ private:
     wl_subcompositor *Subcompositor_ = nullptr;
     wl_shm *Shm_ = nullptr;
     unsigned CompositorVersion_ = 0;
+    wp_fractional_scale_manager_v1 *FractionalScales_ = nullptr;
+    zxdg_output_manager_v1 *XdgOutputs_ = nullptr;
+    unsigned XdgOutputVersion_ = 0;
+    std::vector<std::unique_ptr<TOutput>> Outputs_;
 
     wl_surface *Parent_ = nullptr;   // Qt's surface of the window
     wl_surface *Surface_ = nullptr;  // ours
     wl_subsurface *Subsurface_ = nullptr;
+    wp_fractional_scale_v1 *FractionalScale_ = nullptr; // of the window's surface
+    unsigned PreferredScale_ = 0; // its last preferred scale, in 120ths; 0 before the first
     QPoint Position_;                // sent, in the parent's surface coordinates (logical pixels)
     bool Placed_ = false;            // sent for this sub-surface, so carried by the window's commit
     int Scale_ = 0;                  // the buffer scale last sent

@@ -1,11 +1,14 @@
-// Walks the real window on Qt's Wayland platform, under a Weston started by scripts/weston.sh, and
-// reads in Weston's protocol log when each slide frame reached the compositor.
+// Walks the real window on Qt's Wayland platform, under a compositor started by scripts/wayland.sh
+// (Weston, mutter or KWin), and reads in the compositor's protocol trace when each slide frame
+// reached it.
 //
-//   slide_probe [--slides N] [--unsent] [--through-qt] [--check] [--screenshot FRAME FILE]
+//   slide_probe [--slides N] [--unsent] [--through-qt] [--on-window] [--check] [--screenshot FRAME FILE]
+//   slide_probe --compare PICTURE PICTURE
 //
 // Before the first frame of each slide the probe sends a marker request of its own (a region with a
 // rectangle at a fixed odd place), which names the slide and tells the probe's client apart in the
-// log; the slide's 39 frames are the next 39 commits of that client. Per slide it prints, in ms: the
+// trace; the slide's 39 frames are the next 39 commits of that client (where the trace names no
+// client, as WAYLAND_DEBUG's does not: on the window's surface or one hung on it). Per slide it prints, in ms: the
 // program's frame time (the 10 ms hold and the repaint, median), how many frames reached the
 // compositor and how many on time (before the next frame was due: within 10 ms of the frame's own
 // due time), how late they came (median, max), the largest gap between two frames reaching the
@@ -13,10 +16,13 @@
 // --unsent leaves the frames in the send buffer after each repaint, as before the program sent them
 // itself. --through-qt shows every frame through Qt's repaint of the window, as before the graph had
 // a surface of its own. --check fails unless every slide frame reached the compositor as one commit
-// on one surface (the graph's own, or the window's with --through-qt), nothing of a frame was still
-// waiting in the send buffer when the next frame began, and no Qt event was delivered during a slide;
-// the times are printed, never checked. --screenshot saves the compositor's picture of the window
-// while frame FRAME (counted from 1 over the whole walk) is held.
+// on one surface (the graph's own, or the window's with --through-qt or --on-window: where the
+// compositor scales the window by a factor that is not whole, the program's own choice), nothing of
+// a frame was still waiting in the send buffer when the next frame began, no Qt event was delivered
+// during a slide, and the graph's own surface was placed in the window before Run was pressed; the
+// times are printed, never checked. --screenshot saves the compositor's picture of the window
+// while frame FRAME (counted from 1 over the whole walk) is held. --compare counts the pixels in
+// which two such pictures differ.
 
 #include "MyImageU.h"
 #include "VelkariU.h"
@@ -40,6 +46,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -52,6 +59,7 @@ namespace {
 constexpr int FramesPerSlide = 39;
 constexpr int FrameMs = 10;
 constexpr int MarkerX = 0x7E1CA; // the marker region's x: 516554
+constexpr int WalkMarker = 999999; // the marker's y as Run is pressed
 // What a slide should achieve on an unloaded machine.
 constexpr int TargetOnTime = 37;
 constexpr double TargetGapMs = 30;
@@ -113,7 +121,7 @@ void SendMarker(int id)
 }
 
 struct Arrival {
-    double ms;    // Weston's stamp, whole milliseconds
+    double ms;    // when the compositor logged it, wall clock
     int surface;  // the wl_surface id
 };
 
@@ -122,70 +130,183 @@ struct LogSlide {
     int releases = 0;             // buffer releases sent to the client during those
 };
 
-// The slides as the compositor saw them: for each marker, the commits of the same client after it.
-std::map<int, LogSlide> ReadLog(const QString &path, int lastMarker, QString *client)
+// One protocol message as the compositor traced it.
+struct Message {
+    double ms = 0;   // wall clock
+    QString client;  // empty where the trace does not say (WAYLAND_DEBUG)
+    bool event = false;
+    QString iface;
+    int id = 0;
+    QString name;
+    QString args;
+};
+
+// The compositor's trace: Weston's protocol log ("[date time][proto] client 0x… rq|ev iface@id.name(args)",
+// stamped to the millisecond in UTC) or libwayland's WAYLAND_DEBUG=server ("[ms.µs] iface@id.name(args)",
+// " -> " before an event), which any compositor gives, stamped with the wall clock's microseconds
+// modulo 2^32: placed within the 71 minutes before now.
+std::vector<Message> ReadTrace(const QString &path)
 {
-    static const QRegularExpression line(QStringLiteral(
+    static const QRegularExpression weston(QStringLiteral(
         R"(^\[(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})\]\[proto\] client (\S+) (rq|ev) (\w+)@(\d+)\.(\w+)\((.*)\)$)"));
-    const QString marker = QStringLiteral("%1, ").arg(MarkerX);
-    std::map<int, LogSlide> slides;
+    static const QRegularExpression debug(QStringLiteral(R"(^\[\s*(\d+)\.(\d{3})\]\s+(-> )?(\w+)@(\d+)\.(\w+)\((.*)\)$)"));
+    std::vector<Message> messages;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return slides;
-    LogSlide *current = nullptr;
+        return messages;
+    const auto nowUs = uint64_t(NowMs() * 1000);
     for (const QByteArray &raw : file.readAll().split('\n')) {
-        const QRegularExpressionMatch m = line.match(QString::fromUtf8(raw));
-        if (!m.hasMatch())
+        const QString text = QString::fromUtf8(raw);
+        Message m;
+        if (const QRegularExpressionMatch w = weston.match(text); w.hasMatch()) {
+            QDateTime at = QDateTime::fromString(w.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            at.setTimeZone(QTimeZone::utc());
+            m = {double(at.toMSecsSinceEpoch()), w.captured(2), w.captured(3) == u"ev", w.captured(4), w.captured(5).toInt(),
+                 w.captured(6), w.captured(7)};
+        } else if (const QRegularExpressionMatch d = debug.match(text); d.hasMatch()) {
+            const auto stamp = uint32_t(d.captured(1).toULongLong() * 1000 + d.captured(2).toUInt());
+            const uint32_t ago = uint32_t(nowUs) - stamp; // modulo 2^32
+            m = {double(nowUs - ago) / 1000, QString(), d.capturedLength(3) > 0, d.captured(4), d.captured(5).toInt(),
+                 d.captured(6), d.captured(7)};
+        } else {
             continue;
-        const QString who = m.captured(2), kind = m.captured(3), iface = m.captured(4), request = m.captured(6);
-        const QString args = m.captured(7);
-        if (kind == u"rq" && iface == u"wl_region" && request == u"add" && args.startsWith(marker)) {
-            *client = who;
-            const int id = args.mid(marker.size()).section(QLatin1Char(','), 0, 0).toInt();
+        }
+        messages.push_back(std::move(m));
+    }
+    return messages;
+}
+
+// A surface of the probe's: where the trace names no client, the window's or one hung on it.
+bool Ours(const Message &m, const QString &client, const std::vector<int> &surfaces)
+{
+    return !client.isEmpty() || std::find(surfaces.begin(), surfaces.end(), m.id) != surfaces.end();
+}
+
+// The slides as the compositor saw them: for each marker, the commits of the same client after it.
+// `surfaces` gets the window's surface and the sub-surfaces hung on it.
+std::map<int, LogSlide> ReadLog(const std::vector<Message> &trace, int lastMarker, int windowSurface, QString *client,
+                                std::vector<int> *surfaces)
+{
+    static const QRegularExpression subsurface(QStringLiteral(R"(^new id wl_subsurface@\d+, wl_surface@(\d+), wl_surface@(\d+)$)"));
+    const QString marker = QStringLiteral("%1, ").arg(MarkerX);
+    std::map<int, LogSlide> slides;
+    LogSlide *current = nullptr;
+    surfaces->assign(1, windowSurface);
+    for (const Message &m : trace) {
+        if (!m.event && m.iface == u"wl_region" && m.name == u"add" && m.args.startsWith(marker)) {
+            *client = m.client;
+            const int id = m.args.mid(marker.size()).section(QLatin1Char(','), 0, 0).toInt();
             current = id < lastMarker ? &slides[id] : nullptr;
             continue;
         }
-        if (!current || who != *client)
+        if (!m.event && m.iface == u"wl_subcompositor" && m.name == u"get_subsurface") {
+            const QRegularExpressionMatch s = subsurface.match(m.args);
+            if (s.hasMatch() && s.captured(2).toInt() == windowSurface)
+                surfaces->push_back(s.captured(1).toInt());
             continue;
-        if (kind == u"rq" && iface == u"wl_surface" && request == u"commit" && current->commits.size() < FramesPerSlide) {
-            QDateTime at = QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-            at.setTimeZone(QTimeZone::utc());
-            current->commits.push_back({double(at.toMSecsSinceEpoch()), m.captured(5).toInt()});
-        } else if (kind == u"ev" && iface == u"wl_buffer" && request == u"release" && current->commits.size() < FramesPerSlide) {
-            ++current->releases;
         }
+        if (!current || m.client != *client)
+            continue;
+        if (!m.event && m.iface == u"wl_surface" && m.name == u"commit" && Ours(m, *client, *surfaces) &&
+            current->commits.size() < FramesPerSlide)
+            current->commits.push_back({m.ms, m.id});
+        else if (m.event && m.iface == u"wl_buffer" && m.name == u"release" && current->commits.size() < FramesPerSlide)
+            ++current->releases;
     }
     return slides;
 }
 
-// The compositor's picture of the graph as it stands, taken by weston-screenshooter from the whole
-// output while the program holds a frame (no Qt event is processed meanwhile); false when it could
-// not be taken. Only the graph: the window's title bar follows the focus, the panel a clock.
+// The compositor's picture of the graph as it stands, taken by the command scripts/wayland.sh names
+// in VELKARI_SCREENSHOT (the compositor's own way) from the whole output while the program holds a
+// frame (no Qt event is processed meanwhile); false when it could not be taken. Only the graph: the
+// window's title bar follows the focus, a panel a clock.
 bool TakeScreenshot(const QWidget &window, const QString &path)
 {
+    const QByteArray command = qgetenv("VELKARI_SCREENSHOT");
+    if (command.isEmpty())
+        return false;
     QTemporaryDir folder;
+    const QByteArray whole = QDir(folder.path()).filePath(QStringLiteral("output.png")).toLocal8Bit();
     const pid_t child = fork();
     if (child == 0) {
-        if (chdir(folder.path().toLocal8Bit().constData()) == 0)
-            execlp("weston-screenshooter", "weston-screenshooter", static_cast<char *>(nullptr));
+        execl("/bin/sh", "sh", "-c", (command + " \"$1\"").constData(), "sh", whole.constData(), static_cast<char *>(nullptr));
         _exit(127);
     }
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return false;
-    const QStringList shots = QDir(folder.path()).entryList({QStringLiteral("*.png")});
     QImage shot;
-    if (shots.isEmpty() || !shot.load(folder.filePath(shots.front())))
+    if (!shot.load(QString::fromLocal8Bit(whole)))
         return false;
-    // The window is maximised below the panel: its frame ends at the output's bottom, at its left.
+    // The window is maximised (below Weston's panel): it spans the output's width and ends at its
+    // bottom. Its width against the picture's gives the output's scale, whatever the compositor
+    // calls a logical pixel of it (mutter's physical layout: a device pixel).
     const QWidget *graph = window.findChild<QWidget *>(QStringLiteral("Graph"));
-    const QRect output = window.screen()->geometry(); // logical pixels
     const QRect frame = window.windowHandle()->frameGeometry();
     const QMargins margins = window.windowHandle()->frameMargins();
-    const QPoint at = QPoint(margins.left(), output.height() - frame.height() + margins.top()) + graph->mapTo(&window, QPoint(0, 0));
-    const qreal scale = qreal(shot.height()) / output.height();
-    const QRect area(at * scale, graph->size() * scale);
+    const QPoint at = QPoint(margins.left(), margins.top()) + graph->mapTo(&window, QPoint(0, 0)); // in the frame
+    const qreal scale = qreal(shot.width()) / frame.width();
+    const qreal left = at.x() * scale, top = shot.height() - (frame.height() - at.y()) * scale;
+    // The device pixels that cover the graph.
+    const QRect area(QPoint(int(std::floor(left)), int(std::floor(top))),
+                     QPoint(int(std::ceil(left + graph->width() * scale)) - 1, int(std::ceil(top + graph->height() * scale)) - 1));
     return shot.copy(area).save(path);
+}
+
+// Two pictures pixel for pixel: prints how many pixels differ and by how many levels at most (of any
+// channel); 0 when they are the same, 1 when not, 2 when either cannot be read or the sizes differ.
+int Compare(const QString &a, const QString &b)
+{
+    QImage one, two;
+    if (!one.load(a) || !two.load(b)) {
+        std::printf("cannot read %s or %s\n", qPrintable(a), qPrintable(b));
+        return 2;
+    }
+    if (one.size() != two.size()) {
+        std::printf("sizes differ: %dx%d and %dx%d\n", one.width(), one.height(), two.width(), two.height());
+        return 2;
+    }
+    one = one.convertToFormat(QImage::Format_RGB32);
+    two = two.convertToFormat(QImage::Format_RGB32);
+    long differ = 0;
+    int levels = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        const auto *p = reinterpret_cast<const QRgb *>(one.constScanLine(y));
+        const auto *q = reinterpret_cast<const QRgb *>(two.constScanLine(y));
+        for (int x = 0; x < one.width(); ++x)
+            if (p[x] != q[x]) {
+                ++differ;
+                levels = std::max({levels, std::abs(qRed(p[x]) - qRed(q[x])), std::abs(qGreen(p[x]) - qGreen(q[x])),
+                                   std::abs(qBlue(p[x]) - qBlue(q[x]))});
+            }
+    }
+    std::printf("%ld of %lld pixels differ (by up to %d levels)\n", differ, qint64(one.width()) * one.height(), levels);
+    return differ ? 1 : 0;
+}
+
+// Whether a sub-surface hung on the window was given its place before Run was pressed: it is then
+// placed by a commit of the window before the walk's first frame, however late the compositor's
+// frame callbacks come.
+bool PlacedBeforeWalk(const std::vector<Message> &trace, int windowSurface)
+{
+    static const QRegularExpression subsurface(QStringLiteral(R"(^new id wl_subsurface@(\d+), wl_surface@\d+, wl_surface@(\d+)$)"));
+    const QString walk = QStringLiteral("%1, %2, ").arg(MarkerX).arg(WalkMarker);
+    std::vector<int> ours;
+    for (const Message &m : trace) {
+        if (m.event)
+            continue;
+        if (m.iface == u"wl_region" && m.name == u"add" && m.args.startsWith(walk))
+            return false;
+        if (m.iface == u"wl_subcompositor" && m.name == u"get_subsurface") {
+            const QRegularExpressionMatch s = subsurface.match(m.args);
+            if (s.hasMatch() && s.captured(2).toInt() == windowSurface)
+                ours.push_back(s.captured(1).toInt());
+        } else if (m.iface == u"wl_subsurface" && m.name == u"set_position" &&
+                   std::find(ours.begin(), ours.end(), m.id) != ours.end()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 double Median(std::vector<double> v)
@@ -200,8 +321,10 @@ double Median(std::vector<double> v)
 
 int main(int argc, char **argv)
 {
+    if (argc == 4 && !std::strcmp(argv[1], "--compare"))
+        return Compare(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     int slideCount = 1;
-    bool check = false, unsent = false, throughQt = false;
+    bool check = false, unsent = false, throughQt = false, onWindow = false;
     int shotFrame = 0;
     QString shotPath;
     for (int i = 1; i < argc; ++i) {
@@ -212,18 +335,21 @@ int main(int argc, char **argv)
         else if (!std::strcmp(argv[i], "--unsent"))
             unsent = true;
         else if (!std::strcmp(argv[i], "--through-qt"))
-            throughQt = true;
+            throughQt = onWindow = true;
+        else if (!std::strcmp(argv[i], "--on-window"))
+            onWindow = true;
         else if (!std::strcmp(argv[i], "--screenshot") && i + 2 < argc) {
             shotFrame = std::max(1, std::atoi(argv[++i]));
             shotPath = QString::fromLocal8Bit(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--slides N] [--unsent] [--through-qt] [--check] [--screenshot FRAME FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--slides N] [--unsent] [--through-qt] [--on-window] [--check] [--screenshot FRAME FILE]\n"
+                                 "       %s --compare PICTURE PICTURE\n", argv[0], argv[0]);
             return 2;
         }
     }
-    const QString logPath = qEnvironmentVariable("VELKARI_WESTON_LOG");
+    const QString logPath = qEnvironmentVariable("VELKARI_WAYLAND_TRACE", qEnvironmentVariable("VELKARI_WESTON_LOG"));
     if (logPath.isEmpty()) {
-        std::fprintf(stderr, "slide_probe: VELKARI_WESTON_LOG is not set: run it through scripts/weston.sh\n");
+        std::fprintf(stderr, "slide_probe: VELKARI_WAYLAND_TRACE is not set: run it through scripts/wayland.sh\n");
         return 2;
     }
 
@@ -270,6 +396,7 @@ int main(int argc, char **argv)
 
     auto *run = form.findChild<QPushButton *>(QStringLiteral("ButtonBegin"));
     auto *stop = form.findChild<QPushButton *>(QStringLiteral("ButtonStop"));
+    SendMarker(WalkMarker);
     QTest::mouseClick(run, Qt::LeftButton);
     const bool walked = QTest::qWaitFor([&] { return FramesSeen >= slideCount * FramesPerSlide || !stop->isEnabled(); }, 60000);
     InSlide = false;
@@ -286,10 +413,12 @@ int main(int argc, char **argv)
         QFile file(logPath);
         return file.open(QIODevice::ReadOnly) && file.readAll().contains(last);
     }, 10000);
-    QString client;
-    std::map<int, LogSlide> seen = ReadLog(logPath, slides, &client);
     const int windowSurface = int(wl_proxy_get_id(static_cast<wl_proxy *>(
         QGuiApplication::platformNativeInterface()->nativeResourceForWindow("surface", form.windowHandle()))));
+    const std::vector<Message> trace = ReadTrace(logPath);
+    QString client;
+    std::vector<int> surfaces;
+    std::map<int, LogSlide> seen = ReadLog(trace, slides, windowSurface, &client, &surfaces);
 
     int failures = 0;
     auto fail = [&](const QString &what) {
@@ -301,7 +430,8 @@ int main(int argc, char **argv)
     if (!logged)
         fail(QStringLiteral("the compositor's log never showed the probe's last marker"));
 
-    std::printf("Slides under Weston at a scale of %g, each frame %s, %s; times in ms\n", form.devicePixelRatioF(),
+    std::printf("Slides under %s at a scale of %g, each frame %s, %s; times in ms\n",
+                qPrintable(qEnvironmentVariable("VELKARI_COMPOSITOR", QStringLiteral("weston"))), form.devicePixelRatioF(),
                 throughQt ? "repainted through Qt's window" : "shown on the graph's own surface",
                 unsent ? "left in the send buffer after its repaint" : "sent at once");
     std::printf("| slide | frame time | reached | on time | lateness median | lateness max | largest gap | stalls | releases |\n");
@@ -343,10 +473,10 @@ int main(int argc, char **argv)
                     fail(QStringLiteral("slide %1: frames committed on more than one surface").arg(k + 1));
                     break;
                 }
-            if (reached && (l.commits.front().surface == windowSurface) != throughQt)
+            if (reached && (l.commits.front().surface == windowSurface) != onWindow)
                 fail(QStringLiteral("slide %1: frames committed on %2, not on %3").arg(k + 1)
-                         .arg(throughQt ? QStringLiteral("the graph's own surface") : QStringLiteral("the window's surface"),
-                              throughQt ? QStringLiteral("the window's surface") : QStringLiteral("the graph's own surface")));
+                         .arg(onWindow ? QStringLiteral("the graph's own surface") : QStringLiteral("the window's surface"),
+                              onWindow ? QStringLiteral("the window's surface") : QStringLiteral("the graph's own surface")));
             for (size_t i = 0; i < s.unsent.size(); ++i)
                 if (s.unsent[i] != 0)
                     fail(QStringLiteral("slide %1: %2 bytes of frame %3 were still unsent when frame %4 began")
@@ -359,17 +489,16 @@ int main(int argc, char **argv)
                 "worst %.0f ms\n", Median(onTimes), worstOnTime, FramesPerSlide, Median(gaps), worstGap);
     std::printf("target (at least %d of %d frames on time, no gap above %.0f ms): met by %d of %d slides\n",
                 TargetOnTime, FramesPerSlide, TargetGapMs, met, slides);
-    if (check && !throughQt && !seen.empty() && !seen.begin()->second.commits.empty()) {
+    if (check && !onWindow && !PlacedBeforeWalk(trace, windowSurface))
+        fail(QStringLiteral("the graph's own surface was not placed in the window before the walk began"));
+    if (check && !onWindow && !seen.empty() && !seen.begin()->second.commits.empty()) {
         // Once the walk has stopped and the window has painted, the graph's own surface shows nothing.
         const int own = seen.begin()->second.commits.front().surface;
-        QFile file(logPath);
-        QByteArray lastAttach;
-        const QByteArray attach = QStringLiteral("client %1 rq wl_surface@%2.attach(").arg(client).arg(own).toUtf8();
-        if (file.open(QIODevice::ReadOnly))
-            for (const QByteArray &line : file.readAll().split('\n'))
-                if (line.contains(attach))
-                    lastAttach = line;
-        if (!lastAttach.contains("attach(nil"))
+        QString lastAttach;
+        for (const Message &m : trace)
+            if (!m.event && m.client == client && m.iface == u"wl_surface" && m.id == own && m.name == u"attach")
+                lastAttach = m.args;
+        if (!lastAttach.startsWith(u"nil"))
             fail(QStringLiteral("the graph's own surface still shows a picture after the walk stopped"));
     }
     if (check && !failures)
