@@ -6,14 +6,9 @@ set -euo pipefail
 
 packages=(cmake make g++ qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev libboost-dev
           fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n "$@")
-<<<<<<< HEAD
-# Sending frames on Wayland: libwayland-client, and Qt's private API for the graph's own surface.
-packages+=(pkgconf libwayland-dev qt6-base-private-dev)
-=======
-# Sending frames on Wayland: libwayland-client, and Qt's native interface (private below Qt 6.5);
+# Sending frames on Wayland: libwayland-client, and Qt's private API for the graph's own surface;
 # the protocols that tell the compositor's scale of a window.
 packages+=(pkgconf libwayland-dev qt6-base-private-dev wayland-protocols)
->>>>>>> issue26
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -5,8 +5,8 @@
 # mutter and KWin at scales 1 and 2, and mutter and KWin at 1.25 and 1.5, one slide of the walk reaches the
 # compositor frame by frame, on the graph's own surface (through Qt's window where the scale is not
 # whole), which shows the same pixels as Qt's repaint of the window (tests/wayland/SlideProbe.cpp). A
-# compositor that is not installed or cannot start here is skipped, saying why; with none, the test
-# is skipped (exit 77).
+# compositor that is not installed or cannot start here is skipped, saying why, and the test then
+# counts as skipped (exit 77) once the rest has passed.
 #   wayland_test.sh PROGRAM SLIDE_PROBE
 set -euo pipefail
 program=$1 probe=$2
@@ -18,8 +18,9 @@ weston=$here/../../scripts/weston.sh wayland=$here/../../scripts/wayland.sh
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-failed=0
+failed=0 partly=0
 if ! command -v weston >/dev/null 2>&1; then
+  partly=1
   echo "SKIPPED: Weston is not installed (Debian package weston): the start and the buffers at scale 2 were not checked."
 else
 echo "== the program starts on Wayland"
@@ -111,6 +112,8 @@ for row in "weston 1" "weston 2" "mutter 1" "mutter 2" "mutter 1.25" "mutter 1.5
   fi
   ran=$((ran + 1))
 done
-[ ${#skipped[@]} -eq 0 ] || echo "SKIPPED rows (the compositor could not start here): ${skipped[*]}"
+[ ${#skipped[@]} -eq 0 ] || { echo "SKIPPED rows (the compositor could not start here): ${skipped[*]}"; partly=1; }
 [ "$ran" -gt 0 ] || exit 77
-exit "$failed"
+[ "$failed" = 0 ] || exit 1
+# What ran passed; anything left out makes the test a skip, which the run names with its reason.
+[ "$partly" = 0 ] || exit 77
