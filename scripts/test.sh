@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh weston qt6-wayland appstream desktop-file-utils locales \
-  xvfb dbus at-spi2-core python3-pyatspi orca
+  xvfb dbus at-spi2-core python3-pyatspi orca speech-dispatcher pulseaudio pulseaudio-utils kakasi espeak-ng
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARI_TESTS=ON -DVELKARI_BENCH=ON >/dev/null
 cmake --build build -j"$(nproc)"
 command -v weston >/dev/null || echo "Weston is missing (Debian package weston): the Wayland test will be skipped."
