@@ -99,7 +99,7 @@ void TScreenReaderWatch::AskApplications(const QString &address)
         }
         list.endArray();
         // This program is asked too: its answer comes when its own loop gets to the question.
-        Found = false;
+        Found = Unanswered = false;
         Waiting = int(applications.size());
         if (Waiting == 0)
             return Answer(false);
@@ -107,11 +107,12 @@ void TScreenReaderWatch::AskApplications(const QString &address)
             QDBusMessage name = QDBusMessage::createMethodCall(service, path.path(), Properties, QStringLiteral("Get"));
             name << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
             OnReply(bus, name, this, [this](const QDBusMessage &reply) {
-                if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-                    && IsScreenReader(reply.arguments().first().value<QDBusVariant>().variant().toString()))
+                if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+                    Unanswered = true; // busy (a reader asking this program, say): not a "no"
+                else if (IsScreenReader(reply.arguments().first().value<QDBusVariant>().variant().toString()))
                     Found = true;
                 if (--Waiting == 0)
-                    Answer(Found);
+                    Answer(Found || (Unanswered && FRuns));
             });
         }
     });

@@ -5,7 +5,8 @@
 // ScreenReaderEnabled on the session bus's org.a11y.Bus, which GNOME sets when its screen reader is
 // switched on), or else a screen reader among the applications on the accessibility bus (Orca 43 sets
 // no status of its own when started otherwise; it registers there as "orca"). The answer is kept and
-// asked again at most every few seconds; until the first one comes, none runs.
+// asked again at most every few seconds; until the first one comes, none runs. An application that
+// does not answer in time (a reader busy asking this very program) keeps the last answer.
 
 #include <QString>
 #include <QElapsedTimer>
@@ -29,6 +30,7 @@ private:
     bool Asking = false;
     int Waiting = 0; // application names still to come
     bool Found = false;
+    bool Unanswered = false; // an application did not say its name in time
     QElapsedTimer Asked;
     QString BusAddress;
 };
