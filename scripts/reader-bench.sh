@@ -2,8 +2,7 @@
 # What a screen reader costs a tick of the walk: BM_WalkTick on an X server (Xvfb), in a D-Bus session
 # of its own with the AT-SPI bus, with the program's accessibility off and on
 # (QT_LINUX_ACCESSIBILITY_ALWAYS_ON) in turn, ROUNDS times each. With it on, every rest is narrated and
-# every text announced, and the ticks in the 250 ms after a text wait for a reader to ask (none does
-# here), so BM_WalkTick mixes steps with ticks that wait; BM_NarrateRest times the narration and the
+# every text announced; no screen reader runs here, so no tick waits; BM_NarrateRest times the narration and the
 # announcement of the heaviest rest against a whole tick, which is the work a reader adds.
 #   scripts/reader-bench.sh [BENCH_BINARY] [ROUNDS]
 set -euo pipefail

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh weston qt6-wayland appstream desktop-file-utils locales \
-  xvfb dbus at-spi2-core python3-pyatspi orca \
+  xvfb dbus at-spi2-core python3-pyatspi orca speech-dispatcher pulseaudio pulseaudio-utils kakasi espeak-ng \
   mutter kwin-wayland python3-dbus python3-gi pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARI_TESTS=ON -DVELKARI_BENCH=ON >/dev/null
 cmake --build build -j"$(nproc)"

@@ -14,6 +14,8 @@
 
 #include <QAccessibleWidget>
 
+#include <algorithm>
+
 namespace {
 
 // A coefficient box's text as it is said: its value as the model reads it, an empty box as empty, a
@@ -104,14 +106,20 @@ void TFormMain::GraphChanged()
 {
     if (!Graph || !QAccessible::isActive())
         return;
+    ScreenReaderRuns(); // asked ahead, so that the answer is there when a walk needs it
     QAccessibleEvent event(Graph, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
 }
 
+// A key moment is said in full before the walk goes on, while a screen reader runs (ReaderHolds):
+// for as long as the voice is estimated to take, never more than MaxSayingHoldMs.
 void TFormMain::Narrate(const QString &text)
 {
-    if (!text.isEmpty())
-        Announcer->Announce(text);
+    if (text.isEmpty())
+        return;
+    Announcer->Announce(text);
+    if (Narrator.LastWasKey())
+        SayingUntil = Uptime.elapsed() + std::min(TWalkNarrator::SpeakingMs(text), MaxSayingHoldMs);
 }
 
 QString TFormMain::DescribeGraph() const

@@ -4,6 +4,7 @@
 
 #include "Announcer.h"
 #include "MyImageU.h"
+#include "ScreenReader.h"
 #include "SlopeWalk.h"
 
 #include <QAccessible>
@@ -25,6 +26,8 @@ void TFormMain::ButtonBeginClick()
     if (!Graph)
         return;
     ApplyCoefficients();
+    if (QAccessible::isActive())
+        ScreenReaderRuns(); // asked ahead, so that the answer is there when the walk needs it
     Narrator.Start(FCursor.CursorX);
     NarratorBehind = false;
     ButtonBegin->setEnabled(false);
@@ -63,7 +66,7 @@ void TFormMain::SetRunning(bool running)
 
 void TFormMain::TimerTimer()
 {
-    if (!Graph || ReaderAsking())
+    if (!Graph || ReaderHolds())
         return;
     try {
         EraseMarks();
@@ -103,6 +106,7 @@ bool TFormMain::ReaderListens()
         NarratorBehind = true;
         return false;
     }
+    ScreenReaderRuns(); // asked ahead, so that the answer is there when the walk needs it
     if (NarratorBehind) {
         Narrator.JoinAt(FCursor.PrevX);
         NarratorBehind = false;
@@ -110,16 +114,27 @@ bool TFormMain::ReaderListens()
     return true;
 }
 
-// While a reader asks about the last announcement it is answered at once: each of its questions
-// would otherwise wait for a whole step with its slide. A reader comes to ask within a few tens of
-// milliseconds of the text, so the walk gives it 250 ms to begin, then waits while its questions go
-// on (each within 250 ms of the last); none holds the walk longer than 2 s after the text.
-bool TFormMain::ReaderAsking() const
+// Only a screen reader holds the walk: with none running (accessibility merely on, or a client that
+// only reads) the walk keeps its pace whatever is asked.
+bool TFormMain::ReaderHolds()
 {
-    const qint64 announced = Announcer->SinceAnnounced(), asked = Announcer->SinceAsked();
-    if (announced < 0 || announced >= 2000)
+    if (!QAccessible::isActive() || !ScreenReaderRuns())
         return false;
-    return asked < 0 ? announced < 250 : asked < 250;
+    return WalkWaitsForReader({Announcer->SinceAnnounced(), Announcer->SinceAsked(), SayingUntil - Uptime.elapsed()});
+}
+
+bool TFormMain::ScreenReaderRuns()
+{
+    if (ScreenReaderCheck)
+        return ScreenReaderCheck();
+    if (!ScreenReader)
+        ScreenReader = new TScreenReaderWatch(this);
+    return ScreenReader->Runs();
+}
+
+void TFormMain::SetScreenReaderCheck(std::function<bool()> check)
+{
+    ScreenReaderCheck = std::move(check);
 }
 
 // A failed step pauses the walk as a Stop click would, so the same error is not raised tick after tick.

@@ -14,9 +14,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class TAnnouncer;
+class TScreenReaderWatch;
 class TMyImage;
 
 // Maps the Japanese font names the layout uses onto the IPA fonts Debian has.
@@ -49,6 +51,8 @@ public:
     const TAnimationCursor &Cursor() const { return FCursor; }
     // How a slide frame is held; a busy wait of its milliseconds unless replaced.
     void SetFrameWait(TFrameWait wait);
+    // Whether a screen reader runs; asked of the desktop unless replaced.
+    void SetScreenReaderCheck(std::function<bool()> check);
     // The graph in Japanese sentences, as a screen reader gives it: F, the ranges in view, the zoom,
     // and once a walk has begun, where the cursor stands, F and the slope there and how the walk goes.
     QString DescribeGraph() const;
@@ -81,8 +85,10 @@ private:
     void GraphChanged();
     // Says the text through a screen reader (nothing when it is empty).
     void Narrate(const QString &text);
-    // A reader is still asking about the last announcement: the walk waits for it between steps.
-    bool ReaderAsking() const;
+    // A screen reader runs and is still asking about the last announcement, or is still saying a key
+    // moment: the walk waits for it between steps.
+    bool ReaderHolds();
+    bool ScreenReaderRuns();
     // An assistive technology is active: the walk is narrated.
     bool ReaderListens();
 
@@ -120,6 +126,8 @@ private:
     // The Stop button's Tag: 0 before the first walk.
     static constexpr int Running = 1;
     static constexpr int Paused = 2;
+    // The longest a key moment holds the walk while a screen reader says it.
+    static constexpr qint64 MaxSayingHoldMs = 5000;
 
     TAlignLayout FormLayout;
 
@@ -176,4 +184,7 @@ private:
     TWalkNarrator Narrator;
     bool NarratorBehind = false; // rests went by while no assistive technology was active
     QElapsedTimer Uptime; // the narrator's clock
+    qint64 SayingUntil = -1; // the key moment last said is being said until then (Uptime)
+    TScreenReaderWatch *ScreenReader = nullptr;
+    std::function<bool()> ScreenReaderCheck; // for tests: replaces asking the desktop
 };

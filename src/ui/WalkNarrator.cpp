@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -83,56 +84,114 @@ QString TWalkNarrator::Number(double value, int maxDecimals) const
     return SpokenNumber(value, Separator, maxDecimals);
 }
 
-QString TWalkNarrator::Said(const QString &text, qint64 now)
+qint64 TWalkNarrator::SpeakingMs(const QString &text)
 {
-    if (!text.isEmpty()) {
-        LastSaid = now;
-        LastLength = int(text.size());
+    qint64 halfMorae = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (c.isSpace())
+            continue;
+        if (u >= 0x4E00 && u <= 0x9FFF) // kanji
+            halfMorae += 4;
+        else if (c.isDigit())
+            halfMorae += 3; // "なな", "に"
+        else if (u == u'.' || u == u',')
+            halfMorae += 4; // "てん"
+        else if (u < 0x80 && c.isLetter())
+            halfMorae += 6; // "エックス"
+        else if (u == u'=')
+            halfMorae += 8; // "イコール"
+        else if (u == u'、' || u == u'。')
+            halfMorae += 4; // a pause
+        else
+            halfMorae += 2;
     }
+    return StartMs + halfMorae * MsPerMora / 2;
+}
+
+QString TWalkNarrator::Said(const QString &text, bool key, qint64 now)
+{
+    LastKey = key && !text.isEmpty();
+    if (!text.isEmpty())
+        FVoiceFreeAt = std::max(now, FVoiceFreeAt) + SpeakingMs(text);
     return text;
 }
 
 QString TWalkNarrator::Rested(const TAnimationCursor &c, double band, double viewRight, qint64 now)
 {
     Separator = LocaleDecimalSeparator();
-    const long long step = WalkSteps(Origin, c.CursorX);
+    const long long step = WalkSteps(Origin, c.CursorX), from = RestStep;
     if (step <= RestStep) { // not past the last rest: nothing walked to speak of
         RestStep = step;
+        LastKey = false;
         return {};
     }
-    // Said at once: the start and the turning points, with what else this rest has to tell. The
-    // rest waits for the gap after the last text, so that it does not cut that text off. A value
-    // beyond the double range (the walk itself reports it) leaves out only what needed it.
-    QString urgent, routine;
+    // Said at once: the start and the turning points, with the whole unit passed. Routine waits until
+    // the voice is free, or is left out. A value beyond the double range (the walk itself reports it)
+    // leaves out only what needed it.
+    QString key;
+    const bool starting = Starting;
     if (Starting)
-        urgent += QStringLiteral("歩みを始めます。x = %1 から 0.1 ずつ進みます。").arg(Number(Origin));
-    if (step - RestStep > 1)
-        routine += QStringLiteral("x = %1 から表示範囲の外を休まずに進み、x = %2 で戻りました。")
-                       .arg(Number(WalkPosition(Origin, RestStep + 1)), Number(WalkPosition(Origin, step)));
+        key = QStringLiteral("%1 から始めます。").arg(Number(Origin));
     const QString turns = TurningPoints(RestStep, step);
+    QString routine;
+    if (step - RestStep > 1)
+        routine += QStringLiteral("表示範囲に戻りました。");
     try {
         const double next = WalkPosition(Origin, step + 1);
         if (next < viewRight && Outside(next, band))
-            routine += QStringLiteral("この先は表示範囲の外なので、休まずに進みます。");
+            routine += QStringLiteral("この先は表示範囲の外です。");
     } catch (const ERuntimeError &) {
     }
     QString unit;
     try {
-        unit = WholeUnit(step, c.CursorX, now);
+        unit = WholeUnit(step, c.CursorX);
     } catch (const ERuntimeError &) {
+        UnitPending = false;
     }
-    if (!urgent.isEmpty() || !turns.isEmpty())
-        urgent += routine + turns;
-    else if (now - LastSaid >= Gap())
-        urgent = routine.isEmpty() ? unit : routine;
+    if (starting) // the start says where the walk began: the units on the way to its first rest are not news
+        unit.clear();
     Starting = false;
     RestStep = step;
-    return Said(urgent, now);
+    if (!key.isEmpty() || !turns.isEmpty()) {
+        // Only a unit passed on the way to this rest is news here, said where it lies among the turns.
+        const bool passedHere = UnitPending && double(PendingUnit) > WalkPosition(Origin, from);
+        UnitPending = false;
+        if (!passedHere)
+            unit.clear();
+        const bool unitFirst = !unit.isEmpty() && double(PendingUnit) < FirstTurnX;
+        return Said(key + (unitFirst ? unit + turns : turns + unit), true, now);
+    }
+    if (now < FVoiceFreeAt || (routine.isEmpty() && unit.isEmpty()) || TurnAhead(step, band, viewRight)) {
+        LastKey = false;
+        return {};
+    }
+    UnitPending = false;
+    return Said(unit + routine, false, now);
 }
 
-qint64 TWalkNarrator::Gap() const
+// A routine text said now would still be heard when the walk reaches a turning point or its end: f
+// changes sign, or the right edge comes, within the next unit of advances or on a stretch beyond it
+// that the walk crosses without a rest.
+bool TWalkNarrator::TurnAhead(long long step, double band, double viewRight) const
 {
-    return std::max<qint64>(RoutineGapMs, qint64(LastLength) * SpeechMsPerCharacter);
+    try {
+        int sign = LastSign; // where f was last not 0, up to this rest
+        for (long long i = step + 1;; ++i) {
+            const double x = WalkPosition(Origin, i);
+            if (x >= viewRight)
+                return true;
+            const int s = SignOf(EvalSlope(x));
+            if (s != 0 && sign != 0 && s != sign)
+                return true;
+            if (s != 0)
+                sign = s;
+            if (i - step >= AdvancesAhead && !Outside(x, band))
+                return false;
+        }
+    } catch (const ERuntimeError &) {
+        return false;
+    }
 }
 
 // Each change of sign of f between the advances `from` and `to`: where F turns. A point where f
@@ -140,6 +199,7 @@ qint64 TWalkNarrator::Gap() const
 QString TWalkNarrator::TurningPoints(long long from, long long to)
 {
     QString text;
+    FirstTurnX = std::numeric_limits<double>::infinity();
     int &sign = LastSign;
     double signX = WalkPosition(Origin, from); // the last point where f had `sign`
     for (long long i = from + 1; i <= to; ++i) {
@@ -151,32 +211,27 @@ QString TWalkNarrator::TurningPoints(long long from, long long to)
         }
         if (s == 0)
             continue;
-        if (sign != 0 && s != sign)
+        if (sign != 0 && s != sign) {
             text += TurningPoint(signX, x, sign > 0);
+        }
         sign = s;
         signX = x;
     }
     return text;
 }
 
-QString TWalkNarrator::TurningPoint(double a, double b, bool maximum) const
+QString TWalkNarrator::TurningPoint(double a, double b, bool maximum)
 {
     double root = a + (b - a) / 2;
     try {
         root = Bisect(a, b);
     } catch (const ERuntimeError &) {
     }
-    QString value;
-    try {
-        value = QStringLiteral("（およそ %1）").arg(Number(EvalF(root), 2));
-    } catch (const ERuntimeError &) {
-    }
-    return QStringLiteral("x がおよそ %1 で%2 が%3%4、傾きが 0 になり%5 が x 軸を横切ります。")
-        .arg(Number(root, 2), SpokenF, maximum ? QStringLiteral("極大") : QStringLiteral("極小"), value, SpokenSlopeF);
+    FirstTurnX = std::min(FirstTurnX, root);
+    return QStringLiteral("%1 で%2。").arg(Number(root, 2), maximum ? QStringLiteral("極大") : QStringLiteral("極小"));
 }
 
-// The last whole unit of x passed, once the routine gap has passed and while the cursor is near it.
-QString TWalkNarrator::WholeUnit(long long to, double x, qint64 now)
+QString TWalkNarrator::WholeUnit(long long to, double x)
 {
     const double from = WalkPosition(Origin, RestStep), here = WalkPosition(Origin, to);
     const double unit = std::floor(here);
@@ -184,32 +239,30 @@ QString TWalkNarrator::WholeUnit(long long to, double x, qint64 now)
         PendingUnit = static_cast<long long>(unit);
         UnitPending = true;
     }
-    if (!UnitPending || now - LastSaid < Gap())
+    if (!UnitPending)
         return {};
     if (std::fabs(x - double(PendingUnit)) >= 1) { // a unit behind: no longer news
         UnitPending = false;
         return {};
     }
-    UnitPending = false;
     const double u = double(PendingUnit);
-    const QString slope = Number(EvalSlope(u));
-    const QString way = slope == QStringLiteral("0") ? QStringLiteral("平ら")
-                        : EvalSlope(u) > 0           ? QStringLiteral("上り坂")
-                                                     : QStringLiteral("下り坂");
-    return QStringLiteral("x = %1。%2 は %3、傾き %4、%5。")
-        .arg(Number(u), SpokenF, Number(EvalF(u)), slope, way);
+    const double slope = EvalSlope(u);
+    const QString way = Number(slope) == QStringLiteral("0") ? QStringLiteral("平ら")
+                        : slope > 0                          ? QStringLiteral("上り坂")
+                                                             : QStringLiteral("下り坂");
+    return QStringLiteral("%1、%2。").arg(Number(u), way);
 }
 
 QString TWalkNarrator::Paused(double x, qint64 now)
 {
     Separator = LocaleDecimalSeparator();
-    return Said(QStringLiteral("x = %1 で一時停止しました。").arg(Number(WalkX(x))), now);
+    return Said(QStringLiteral("%1 で停止。").arg(Number(WalkX(x))), true, now);
 }
 
-QString TWalkNarrator::Continued(double x, qint64 now)
+QString TWalkNarrator::Continued(double, qint64 now)
 {
     Separator = LocaleDecimalSeparator();
-    return Said(QStringLiteral("x = %1 から続けます。").arg(Number(WalkX(x))), now);
+    return Said(QStringLiteral("続けます。"), true, now);
 }
 
 QString TWalkNarrator::Ended(double x, qint64 now)
@@ -217,12 +270,12 @@ QString TWalkNarrator::Ended(double x, qint64 now)
     Separator = LocaleDecimalSeparator();
     QString text;
     if (Starting) // the first step already reached the right edge
-        text = QStringLiteral("歩みを始めます。x = %1 から 0.1 ずつ進みます。").arg(Number(Origin));
+        text = QStringLiteral("%1 から始めます。").arg(Number(Origin));
     Starting = false;
     // The last stretch, walked without a rest, may hold turning points too.
     const long long step = WalkSteps(Origin, x);
     if (step > RestStep)
         text += TurningPoints(RestStep, step);
     RestStep = std::max(RestStep, step);
-    return Said(text + QStringLiteral("右端の x = %1 に着き、歩みが終わりました。").arg(Number(WalkX(x))), now);
+    return Said(text + QStringLiteral("右端で終わりました。"), true, now);
 }

@@ -1,12 +1,16 @@
 #pragma once
-// What a screen reader is told while the cursor walks, one short Japanese text at a time: the start,
-// each whole unit of x passed (x, F, the slope and whether F rises, falls or is flat), each turning
-// point of F between two rests (where the slope changes sign and f crosses the x axis, found by
-// bisection on f), F leaving the band and coming back, the pause, the continuation and the end.
-// The start, the turning points, the pause, the continuation and the end are said at once; the rest
-// is routine and waits until the last text has had time to be said (2 s, longer for a long text), so
-// that it never cuts off a turning point. Times are milliseconds of a monotonic clock; positions are
-// world units.
+// What a screen reader is told while the cursor walks, one short Japanese text at a time, each x said
+// as a number alone (the walk goes along x): the start ("マイナス 4.4125 から始めます。"), each whole
+// unit of x passed ("1、下り坂。": whether F rises, falls or is flat), each turning point of F between
+// two rests (where the slope changes sign, found by bisection on f), F coming back into the band and
+// leaving it ahead, the pause, the continuation and the end. The texts are kept short, so that speech
+// keeps pace with the walk; the full state is in the graph's description.
+//
+// The start, the turning points, the pause, the continuation and the end are key moments: said at
+// once. The rest is routine: said only once the voice is estimated to have finished the last text,
+// otherwise left out (a whole unit may still be said at a later rest while the cursor is less than a
+// unit past it, never later). A whole unit passed at a rest with a key moment is said with it.
+// Times are milliseconds of a monotonic clock; positions are world units.
 
 #include "AnimationCursor.h"
 
@@ -16,10 +20,17 @@
 
 class TWalkNarrator {
 public:
-    // The shortest time between a routine text and the one before it, and roughly how long a
-    // synthesiser at a brisk rate, as screen reader users set it, takes for one character of Japanese.
-    static constexpr qint64 RoutineGapMs = 2000;
-    static constexpr qint64 SpeechMsPerCharacter = 60;
+    // Roughly how long a voice takes to say `text`, in milliseconds. Japanese is spoken at a steady
+    // rate of morae (kana): a kanji is some two of them, a digit one or two ("に", "なな"), the point
+    // "てん", a Latin letter and "=" as words ("エックス", "イコール"), a comma or a full stop a short
+    // pause; a voice also takes a moment to begin. Measured on espeak-ng's Japanese voice at its
+    // default rate (the slowest a student would meet: some 130 to 145 ms a mora, 400 ms to begin); a faster voice
+    // finishes earlier, so the estimate errs on the long side.
+    static qint64 SpeakingMs(const QString &text);
+    static constexpr qint64 MsPerMora = 145;
+    static constexpr qint64 StartMs = 400;
+    // How far ahead a routine text looks for a turning point it would still be heard over.
+    static constexpr long long AdvancesAhead = 10;
 
     // The walk starts at `origin`, the left edge of the view; the first rest says so.
     void Start(double origin);
@@ -36,16 +47,23 @@ public:
     QString Continued(double x, qint64 now);
     QString Ended(double x, qint64 now);
 
+    // Whether the last text returned tells a key moment (the start, a turning point, the pause, the
+    // continuation or the end) rather than only routine.
+    bool LastWasKey() const { return LastKey; }
+    // When the voice is estimated to finish what it has been given.
+    qint64 VoiceFreeAt() const { return FVoiceFreeAt; }
+
     // x as the decimal it stands for: the origin plus a whole number of advances of 0.1.
     double WalkX(double x) const;
 
 private:
-    QString Said(const QString &text, qint64 now);
-    qint64 Gap() const;
+    QString Said(const QString &text, bool key, qint64 now);
     QString TurningPoints(long long from, long long to);
+    bool TurnAhead(long long step, double band, double viewRight) const;
     // F turns between a and b, where f has opposite signs: a maximum when it rose before b.
-    QString TurningPoint(double a, double b, bool maximum) const;
-    QString WholeUnit(long long to, double x, qint64 now);
+    QString TurningPoint(double a, double b, bool maximum);
+    // The last whole unit passed and not yet said, while the cursor (at x) is less than a unit past it.
+    QString WholeUnit(long long to, double x);
     QString Number(double value, int maxDecimals = 6) const;
 
     double Origin = 0;
@@ -54,7 +72,8 @@ private:
     bool Starting = false;           // the next rest is the walk's first
     long long PendingUnit = 0;       // a whole unit passed and not yet said
     bool UnitPending = false;
-    qint64 LastSaid = -RoutineGapMs; // when the last text was said
-    int LastLength = 0;              // and its length in characters
+    double FirstTurnX = 0;           // where the first turn of the last TurningPoints() lies, at most
+    qint64 FVoiceFreeAt = 0;
+    bool LastKey = false;
     QChar Separator = QLatin1Char('.');
 };

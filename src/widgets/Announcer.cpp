@@ -25,24 +25,29 @@ public:
 
     QString text(QAccessible::Text text) const override
     {
-        Announcer()->Asked();
+        Noted();
         if (text == QAccessible::Name)
-            return Announcer()->Text();
+            return Note()->Text();
         return QAccessibleWidget::text(text);
     }
     QAccessible::State state() const override
     {
-        Announcer()->Asked();
+        Noted();
         return QAccessibleWidget::state();
     }
     QAccessible::Role role() const override
     {
-        Announcer()->Asked();
+        Noted();
         return QAccessibleWidget::role();
     }
 
 private:
-    TAnnouncer *Announcer() const { return static_cast<TAnnouncer *>(widget()->parentWidget()); }
+    const TAnnouncement *Note() const { return static_cast<const TAnnouncement *>(widget()); }
+    void Noted() const
+    {
+        if (auto *announcer = qobject_cast<TAnnouncer *>(widget()->parentWidget()))
+            announcer->Asked(Note());
+    }
 };
 
 } // namespace
@@ -53,33 +58,40 @@ TAnnouncer::TAnnouncer(QWidget *parent)
     setObjectName(QStringLiteral("Announcer"));
     setFocusPolicy(Qt::NoFocus);
     setGeometry(0, 0, 0, 0); // heard, not seen
-    Note = new TAnnouncement(this);
-    Note->setObjectName(QStringLiteral("Announcement"));
-    Note->setGeometry(0, 0, 0, 0);
     Clock.start();
+}
+
+TAnnouncement::TAnnouncement(const QString &text, QWidget *parent)
+    : QWidget(parent)
+    , FText(text)
+{
+    setObjectName(QStringLiteral("Announcement"));
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(0, 0, 0, 0);
 }
 
 void TAnnouncer::Announce(const QString &text)
 {
     if (text.isEmpty())
         return;
-    // A reader asks for the name when it gets to the signal: a text that none has asked for yet would
-    // be lost under this one, so both are said.
-    const bool unheard = AnnouncedAt >= 0 && AskedAt < 0 && Clock.elapsed() - AnnouncedAt < 1000;
-    FText = unheard ? FText + text : text;
+    FText = text;
     AnnouncedAt = Clock.elapsed();
     AskedAt = -1;
-    if (!QAccessible::isActive())
-        return;
-    // Whatever the toolkit asks while it sends the signal is not a reader asking.
+    // Whatever the toolkit asks while it sends the signals is not a reader asking.
     Sending = true;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    QAccessibleAnnouncementEvent event(this, text);
-    QAccessible::updateAccessibility(&event);
+    if (QAccessible::isActive()) {
+        QAccessibleAnnouncementEvent event(this, text);
+        QAccessible::updateAccessibility(&event);
+    }
 #else
-    // Shown once more: Qt sends the "showing" state, the reader asks for the name and says it.
-    QAccessibleEvent event(Note, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&event);
+    // Shown: Qt sends the "showing" state (only while an assistive technology is active), the reader
+    // asks for the name and says it.
+    auto *note = new TAnnouncement(text, this);
+    Notes.append(note);
+    note->show();
+    while (Notes.size() > KeptNotes)
+        delete Notes.takeFirst();
 #endif
     Sending = false;
 }
@@ -94,9 +106,9 @@ qint64 TAnnouncer::SinceAsked() const
     return AskedAt < 0 ? -1 : Clock.elapsed() - AskedAt;
 }
 
-void TAnnouncer::Asked()
+void TAnnouncer::Asked(const TAnnouncement *note)
 {
-    if (AnnouncedAt >= 0 && !Sending)
+    if (!Sending && !Notes.isEmpty() && note == Notes.last())
         AskedAt = Clock.elapsed();
 }
 

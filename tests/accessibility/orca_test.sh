@@ -10,7 +10,8 @@ program=$1
 locpath=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/reader_session.sh"
-require_packages "the screen reader test" orca
+require_packages "the screen reader test" orca "${speech_packages[@]}"
 start_display
+start_speech
 # ORCA_LOG_KEEP names a file to keep Orca's debug log in (for the transcript in the docs).
 in_reader_session "$python" "$here/orca_walk.py" "$program" "$scratch" "$locpath"

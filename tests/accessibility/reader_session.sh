@@ -2,8 +2,9 @@
 # a D-Bus session of their own, in which the AT-SPI bus starts.
 python=/usr/bin/python3 # Debian's, which has pyatspi and Orca's modules, whatever python3 comes first on PATH
 
-# require_packages WHAT [COMMAND...]: WHAT skipped (exit 77), naming the missing packages, unless the
-# X server, D-Bus, the AT-SPI bus, pyatspi and each COMMAND (a package of the same name) are there.
+# require_packages WHAT [COMMAND[:PACKAGE]...]: WHAT skipped (exit 77), naming the missing packages,
+# unless the X server, D-Bus, the AT-SPI bus, pyatspi and each COMMAND (from PACKAGE, or a package of
+# the same name) are there.
 require_packages() {
   local what=$1 command
   shift
@@ -12,7 +13,8 @@ require_packages() {
   command -v dbus-run-session >/dev/null 2>&1 || missing+=(dbus)
   [ -x /usr/libexec/at-spi-bus-launcher ] || missing+=(at-spi2-core)
   "$python" -c 'import pyatspi' >/dev/null 2>&1 || missing+=(python3-pyatspi)
-  for command in "$@"; do command -v "$command" >/dev/null 2>&1 || missing+=("$command"); done
+  # COMMAND or COMMAND:PACKAGE where the package is named otherwise.
+  for command in "$@"; do command -v "${command%%:*}" >/dev/null 2>&1 || missing+=("${command#*:}"); done
   if [ ${#missing[@]} -gt 0 ]; then
     echo "SKIPPED: missing Debian packages ${missing[*]}: $what did not run."
     exit 77
@@ -25,7 +27,8 @@ start_display() {
   scratch=$(mktemp -d)
   Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
   xvfb=$!
-  trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
+  stop_pids=($xvfb)
+  trap 'kill "${stop_pids[@]}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
   for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
   export DISPLAY=:$(cat "$scratch/display")
 }
@@ -34,4 +37,54 @@ start_display() {
 # they may not raise their file limit; nothing to learn from that.
 in_reader_session() {
   dbus-run-session -- "$@" 2> >(grep -v -e 'fd limit' -e 'Activat' -e 'SpiRegistry' >&2)
+}
+
+# start_speech: a voice of its own for the screen reader, as a student's desktop has one, so that the
+# test hears speech take its real time: a sound server (PulseAudio, a null sink, so nothing is heard and
+# playing takes as long as on a loudspeaker) and speech-dispatcher with only a Japanese stand-in voice
+# from Debian's parts (kakasi turns kanji into hiragana, espeak-ng says them, paplay plays them). Its own
+# configuration, so that a voice installed on the machine (speech-dispatcher-espeak-ng) is not used;
+# its log (level 5: every message queued, begun, ended, stopped) is $scratch/speech/speech-dispatcher.log.
+# Exports SPEECHD_ADDRESS and PULSE_SERVER for the reader.
+speech_packages=(pulseaudio pacat:pulseaudio-utils paplay:pulseaudio-utils speech-dispatcher kakasi espeak-ng)
+start_speech() {
+  local speech=$scratch/speech
+  mkdir -p "$speech/conf/modules" "$speech/runtime"
+  chmod 700 "$speech/runtime"
+  export PULSE_SERVER=unix:$speech/pulse.socket
+  HOME=$speech XDG_RUNTIME_DIR=$speech/runtime pulseaudio --daemonize=no -n --exit-idle-time=-1 \
+    --log-target=file:"$speech/pulse.log" --load="module-null-sink sink_name=nowhere" \
+    --load="module-native-protocol-unix auth-anonymous=1 socket=$speech/pulse.socket" &
+  stop_pids+=($!)
+  for _ in $(seq 100); do pactl info >/dev/null 2>&1 && break; sleep 0.1; done
+  # The null sink renders 2 s ahead unless a stream asks for less, and a player that drains waits for
+  # that: a silent stream asking for 20 ms keeps each text's playing to its own length.
+  pacat --raw --latency-msec=20 /dev/zero &
+  stop_pids+=($!)
+  cat >"$speech/conf/speechd.conf" <<EOF
+LogLevel 5
+LogDir "$speech"
+DefaultLanguage "ja"
+DefaultModule velkari-ja
+AddModule "velkari-ja" "sd_generic" "velkari-ja.conf"
+SymbolsPreproc "char"
+SymbolsPreprocFile "symbols.dic"
+SymbolsPreprocFile "emojis.dic"
+SymbolsPreprocFile "orca.dic"
+SymbolsPreprocFile "orca-chars.dic"
+EOF
+  # At espeak-ng's default rate, whatever rate the reader asks for: the slowest a student would set.
+  cat >"$speech/conf/modules/velkari-ja.conf" <<'EOF'
+GenericExecuteSynth "printf %s \'$DATA\' | kakasi -JH -i utf8 -o utf8 | espeak-ng -v ja --stdout | paplay"
+GenericCmdDependency "kakasi"
+GenericCmdDependency "espeak-ng"
+GenericCmdDependency "paplay"
+AddVoice "ja" "FEMALE1" "ja"
+GenericLanguage "ja" "ja" "utf-8"
+EOF
+  HOME=$speech XDG_RUNTIME_DIR=$speech/runtime speech-dispatcher -s -t 0 -C "$speech/conf" -L "$speech" \
+    -c unix_socket -S "$speech/speechd.socket" >"$speech/speechd.out" 2>&1 &
+  stop_pids+=($!)
+  for _ in $(seq 100); do [ -S "$speech/speechd.socket" ] && break; sleep 0.1; done
+  export SPEECHD_ADDRESS=unix_socket:$speech/speechd.socket
 }

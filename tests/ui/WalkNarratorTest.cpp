@@ -1,4 +1,6 @@
 #include "Polynomial.h"
+#include "ScreenReader.h"
+#include "SpokenText.h"
 #include "WalkNarrator.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +100,7 @@ protected:
     }
 };
 
-const QRegularExpression TurnSaid(QStringLiteral("x がおよそ ((?:マイナス )?[0-9.]+) で元の関数 F が(極大|極小)"));
+const QRegularExpression TurnSaid(QStringLiteral("((?:マイナス )?[0-9.]+) で(極大|極小)"));
 
 TEST_P(Narration, EveryTurningPointIsSaidOnceAtTheFirstRestPastIt)
 {
@@ -125,26 +127,36 @@ TEST_P(Narration, EveryTurningPointIsSaidOnceAtTheFirstRestPastIt)
     EXPECT_EQ(heard.size(), turns.size());
 }
 
-TEST_P(Narration, RoutineTextsWaitForTheLastOne)
+// Routine is said only once the voice has said what came before it, and never when the walk would
+// reach a turning point or its end while it is still being said (within the next unit, the turning
+// points here found by the test's own bisection).
+TEST_P(Narration, RoutineTextsWaitForTheVoiceAndGiveWayToKeyMoments)
 {
     const NarrationCase &c = GetParam();
     const std::vector<Said> said = WalkAndListen(c.left, c.right, c.top);
-    const Said *last = nullptr;
+    const std::vector<Turn> turns = Turns(c.p, c.left, c.right);
+    qint64 voiceFree = 0;
     for (const Said &s : said) {
         if (s.Text.isEmpty())
             continue;
-        const bool routine = !s.Text.contains(QStringLiteral("極")) && !s.Text.contains(QStringLiteral("終わり"));
-        if (routine && last) {
-            EXPECT_GE(s.At - last->At, TWalkNarrator::RoutineGapMs) << s.Text.toStdString();
+        const bool routine = !s.Text.contains(QStringLiteral("極")) && !s.Text.contains(QStringLiteral("終わり"))
+            && !s.Text.contains(QStringLiteral("始めます"));
+        if (routine) {
+            EXPECT_GE(s.At, voiceFree) << s.Text.toStdString();
+            EXPECT_LT(s.RestX + 1, c.right) << "said just before the end: " << s.Text.toStdString();
+            for (const Turn &t : turns)
+                EXPECT_FALSE(t.X > s.RestX && t.X < s.RestX + 1) << "said just before a turn: " << s.Text.toStdString();
         }
-        last = &s;
+        voiceFree = std::max(voiceFree, s.At) + TWalkNarrator::SpeakingMs(s.Text);
     }
 }
 
-TEST_P(Narration, WholeUnitsAreSaidWithFAndTheSlopeThere)
+TEST_P(Narration, WholeUnitsAreSaidWithTheWayFGoesThere)
 {
     const NarrationCase &c = GetParam();
-    const QRegularExpression unit(QStringLiteral("x = ((?:マイナス )?[0-9]+)。元の関数 F は ((?:マイナス )?[0-9.]+)、傾き ((?:マイナス )?[0-9.]+)、(上り坂|下り坂|平ら)。"));
+    const QRegularExpression unit(QStringLiteral("(?:^|。)((?:マイナス )?[0-9]+)、(上り坂|下り坂|平ら)。"));
+    const Coefficients &p = c.p;
+    auto f = [&p](double x) { return (4 * p.a4 * x * x * x + 3 * p.a3 * x * x + 2 * p.a2 * x + p.a1) * p.k; };
     int units = 0;
     for (const Said &s : WalkAndListen(c.left, c.right, c.top)) {
         const auto m = unit.match(s.Text);
@@ -153,12 +165,12 @@ TEST_P(Narration, WholeUnitsAreSaidWithFAndTheSlopeThere)
         }
         ++units;
         const double x = SpokenValue(m.captured(1));
-        EXPECT_NEAR(SpokenValue(m.captured(2)), EvalF(x), 1e-4 * std::max(1.0, std::fabs(EvalF(x))));
-        EXPECT_NEAR(SpokenValue(m.captured(3)), EvalSlope(x), 1e-4 * std::max(1.0, std::fabs(EvalSlope(x))));
-        const QString way = SpokenValue(m.captured(3)) > 0 ? QStringLiteral("上り坂")
-                            : SpokenValue(m.captured(3)) < 0 ? QStringLiteral("下り坂")
-                                                             : QStringLiteral("平ら");
-        EXPECT_EQ(m.captured(4), way);
+        EXPECT_EQ(x, std::round(x));
+        // The slope by plain powers; one that rounds to 0 for the ear is flat.
+        const QString way = std::fabs(f(x)) < 5e-7 ? QStringLiteral("平ら")
+                            : f(x) > 0              ? QStringLiteral("上り坂")
+                                                    : QStringLiteral("下り坂");
+        EXPECT_EQ(m.captured(2), way) << s.Text.toStdString();
         // Passed, by the decimal the rest stands for.
         EXPECT_LE(x, s.RestX + 1e-9);
         EXPECT_GT(x, s.RestX - 1);
@@ -177,16 +189,48 @@ INSTANTIATE_TEST_SUITE_P(Walks, Narration, testing::Values(
     NarrationCase{"flat", {0, 0, 0, 0, 1, 1}, -3, 3, 3.75}),
     [](const testing::TestParamInfo<NarrationCase> &info) { return std::string(info.param.name); });
 
-TEST(Narration, SaysWhereTheWalkLeavesTheBandAndComesBack)
+TEST(Narration, SaysWhereTheWalkStartsAndEnds)
 {
     SetCoefficients(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("-9"), QStringLiteral("-9"),
                     QStringLiteral("0"), QStringLiteral("0.1"));
     QString all;
     for (const Said &s : WalkAndListen(-4.4125, 4.4875, 1.95))
         all += s.Text + QLatin1Char('\n');
-    EXPECT_TRUE(all.contains(QStringLiteral("x = 1.8875 から表示範囲の外を休まずに進み、x = 2.1875 で戻りました。"))) << all.toStdString();
-    EXPECT_TRUE(all.startsWith(QStringLiteral("歩みを始めます。x = マイナス 4.4125 から 0.1 ずつ進みます。x = マイナス 4.3125 から表示範囲の外"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("右端の x = 4.4875 に着き、歩みが終わりました。"))) << all.toStdString();
+    EXPECT_TRUE(all.startsWith(QStringLiteral("マイナス 4.4125 から始めます。\n"))) << all.toStdString();
+    EXPECT_TRUE(all.endsWith(QStringLiteral("右端で終わりました。\n"))) << all.toStdString();
+    // Leaving the band on the way to the end is not said: the end comes before it would be heard.
+    EXPECT_FALSE(all.contains(QStringLiteral("この先は表示範囲の外"))) << all.toStdString();
+}
+
+// A rest after a stretch walked without rests says the walk is back in view, once the voice is free.
+TEST(Narration, SaysWhereTheWalkComesBackIntoTheBand)
+{
+    SetCoefficients(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"),
+                    QStringLiteral("0"), QStringLiteral("1")); // F = x: no turning point
+    TWalkNarrator narrator;
+    narrator.Start(-5);
+    TAnimationCursor c;
+    auto rest = [&](long long steps, qint64 now) {
+        c.CursorX = WalkPosition(-5, steps);
+        c.CursorF = EvalF(c.CursorX);
+        c.CursorSlope = EvalSlope(c.CursorX);
+        return narrator.Rested(c, 10, 5, now);
+    };
+    EXPECT_EQ(rest(1, 0), QStringLiteral("マイナス 5 から始めます。"));
+    EXPECT_EQ(rest(7, 1000), QString()); // the voice is still saying the start
+    EXPECT_EQ(rest(13, 60000), QStringLiteral("マイナス 4、上り坂。表示範囲に戻りました。"));
+}
+
+// F = x² - 2.06x turns at x = 1.03, between the rests 0.9875 and 1.0875, on the same stretch as the
+// whole unit 1: both are said, the unit first, as they come.
+TEST(Narration, AWholeUnitAtARestWithATurningPointIsSaidWithIt)
+{
+    SetCoefficients(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("-2.06"),
+                    QStringLiteral("0"), QStringLiteral("1"));
+    QString all;
+    for (const Said &s : WalkAndListen(-0.4125, 3, 10))
+        all += s.Text + QLatin1Char('\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("\n1、下り坂。1.03 で極小。\n"))) << all.toStdString();
 }
 
 // A reader that starts listening in the middle of a walk (past the first minimum, near -2.29) hears
@@ -210,9 +254,9 @@ TEST(Narration, AReaderJoiningMidWalkHearsWhatComesFromThere)
         c.CursorSlope = EvalSlope(x);
         all += narrator.Rested(c, 2.95, 4.4875, now);
     }
-    EXPECT_FALSE(all.contains(QStringLiteral("歩みを始めます"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("始めます"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("極小"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("x がおよそ マイナス 0.49 で元の関数 F が極大"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("マイナス 0.49 で極大"))) << all.toStdString();
 }
 
 TEST(Narration, PauseAndContinueAreSaidAtOnceWithTheDecimalX)
@@ -224,8 +268,46 @@ TEST(Narration, PauseAndContinueAreSaidAtOnceWithTheDecimalX)
     double x = -5;
     for (int i = 0; i < 37; ++i)
         x += 0.1;
-    EXPECT_EQ(narrator.Paused(x, 1), QStringLiteral("x = マイナス 1.3 で一時停止しました。"));
-    EXPECT_EQ(narrator.Continued(x, 2), QStringLiteral("x = マイナス 1.3 から続けます。"));
+    EXPECT_EQ(narrator.Paused(x, 1), QStringLiteral("マイナス 1.3 で停止。"));
+    EXPECT_TRUE(narrator.LastWasKey());
+    EXPECT_EQ(narrator.Continued(x, 2), QStringLiteral("続けます。"));
+    EXPECT_TRUE(narrator.LastWasKey());
+}
+
+// When the walk waits for a reader between two steps. Only a screen reader that runs is ever waited
+// for (the window asks WalkWaitsForReader only then); a client that keeps reading the notification
+// without being one holds nothing, however often it asks.
+struct HoldCase {
+    const char *name;
+    TReaderMoment moment;
+    bool waits;
+};
+
+class ReaderHold : public testing::TestWithParam<HoldCase> {};
+
+TEST_P(ReaderHold, WaitsOnlyWhileTheReaderAsksOrSaysAKeyMoment)
+{
+    EXPECT_EQ(WalkWaitsForReader(GetParam().moment), GetParam().waits);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ReaderHold, testing::Values(
+    HoldCase{"nothing_announced", {-1, -1, 0}, false},
+    HoldCase{"just_announced", {100, -1, 0}, true},
+    HoldCase{"none_asked_within_250_ms", {250, -1, 0}, false},
+    HoldCase{"still_asking", {900, 100, 0}, true},
+    HoldCase{"done_asking", {900, 250, 0}, false},
+    HoldCase{"asking_past_2_s", {2000, 10, 0}, false},
+    HoldCase{"saying_a_key_moment", {3000, -1, 1}, true},
+    HoldCase{"key_moment_said", {3000, -1, 0}, false}),
+    [](const testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });
+
+// The estimate of how long a text takes to say grows with what is said, and a kanji takes longer than a
+// kana: "続けます。" is said by the test's voice in some 1.4 s, "マイナス 2.29 で極小。" in 2.7 s.
+TEST(Narration, SpeakingTimeFollowsTheMorae)
+{
+    EXPECT_NEAR(TWalkNarrator::SpeakingMs(QStringLiteral("続けます。")), 1400, 400);
+    EXPECT_NEAR(TWalkNarrator::SpeakingMs(QStringLiteral("マイナス 2.29 で極小。")), 2700, 500);
+    EXPECT_GT(TWalkNarrator::SpeakingMs(QStringLiteral("極小")), TWalkNarrator::SpeakingMs(QStringLiteral("ごく")));
 }
 
 } // namespace
