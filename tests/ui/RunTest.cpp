@@ -340,7 +340,7 @@ void TestRun::aReaderHearsTheWalkFromWhereItJoined()
     const auto said = [](const QString &words) {
         return std::any_of(Heard.begin(), Heard.end(), [&](const QString &text) { return text.contains(words); });
     };
-    QCOMPARE(said(QStringLiteral("歩みを始め")), hearsTheStart);
+    QCOMPARE(said(QStringLiteral("から始めます")), hearsTheStart);
     QCOMPARE(said(QStringLiteral("2.29")), hearsTheStart);
 }
 
