@@ -94,13 +94,16 @@ def on_showing(event):
 
 
 def stop(process):
-    # Orca writes its log on its way out: a signal it handles, then time to say goodbye.
+    """Orca writes its log on its way out: a signal it handles, then time to say goodbye. False when
+    it had to be killed, its last lines lost."""
     process.send_signal(signal.SIGTERM)
     try:
         process.wait(30)
+        return True
     except subprocess.TimeoutExpired:
         process.kill()
         process.wait(10)
+        return False
 
 
 def main():
@@ -126,15 +129,23 @@ def main():
     finally:
         velkari.terminate()
         velkari.wait(10)
-        stop(orca)
+        if not stop(orca):
+            print('  Orca did not end within 30 s of being asked: killed, its log may lack its last lines')
     keep = os.environ.get('ORCA_LOG_KEEP')
     if keep:
         shutil.copyfile(log, keep)
     if os.environ.get('SPEECH_LOG_KEEP') and os.path.exists(speech_log):
         shutil.copyfile(speech_log, os.environ['SPEECH_LOG_KEEP'])
-    heard([line for line in open(log, encoding='utf-8', errors='replace')
-           if ' - SPEECH OUTPUT: ' in line])
+    said = [re.search(r"SPEECH OUTPUT: '(.*?)'(?=\{|\s*$)", line).group(1)
+            for line in open(log, encoding='utf-8', errors='replace') if ' - SPEECH OUTPUT: ' in line]
     spoken = voiced(speech_log)
+    # What Orca meant to say, unless its log lost lines that the voice did say: then the voice's own
+    # log, the same texts in the same order, stands in.
+    missing = [v[0] for v in spoken if v[0] not in said]
+    if missing:
+        print('  Orca\'s log lacks what the voice said (%s): the voice\'s log stands in' % missing)
+        said = [v[0] for v in spoken]
+    heard(said)
     in_time(texts, spoken)
 
 
@@ -269,8 +280,7 @@ def in_time(texts, said):
           (ends, last and ends and round(last - ends[-1], 1)))
 
 
-def heard(lines):
-    said = [re.search(r"SPEECH OUTPUT: '(.*?)'(?=\{|\s*$)", line).group(1) for line in lines]
+def heard(said):
     for text in said:
         print('  heard: ' + text)
     everything = said + names
