@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
+#include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
 
 #include <wayland-client.h>
@@ -309,6 +311,26 @@ bool PlacedBeforeWalk(const std::vector<Message> &trace, int windowSurface)
     return false;
 }
 
+// Qt 6.4 takes a window whose frame callback is 100 ms late for hidden and holds its repaints back
+// until the callback comes. Under a compositor drawing with llvmpipe on a loaded machine the window's
+// first frames can keep it hidden past any fixed settling time, and a slide begun then reaches the
+// compositor as one commit at its end. True once the window has stayed exposed for 300 ms.
+bool WaitUntilSettled(const QWindow &window)
+{
+    QElapsedTimer waited, exposed;
+    waited.start();
+    while (waited.elapsed() < 20000) {
+        if (!window.isExposed())
+            exposed.invalidate();
+        else if (!exposed.isValid())
+            exposed.start();
+        else if (exposed.elapsed() >= 300)
+            return true;
+        QTest::qWait(20);
+    }
+    return false;
+}
+
 double Median(std::vector<double> v)
 {
     if (v.empty())
@@ -371,7 +393,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "slide_probe: the window was never exposed\n");
         return 1;
     }
-    QTest::qWait(500); // settled: maximised, drawn, committed
+    QTest::qWait(500); // maximised, drawn, committed
+    if (!WaitUntilSettled(*form.windowHandle())) {
+        std::fprintf(stderr, "slide_probe: the window did not stay exposed for 300 ms within 20 s\n");
+        return 1;
+    }
     EventCounter counter;
     app.installEventFilter(&counter);
 
