@@ -1,7 +1,6 @@
 #include "ImageControl.h"
 
-#include "WaylandFrames.h"
-#include "WaylandPictureSurface.h"
+#include "Presenter.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +14,7 @@ TImageControl::TImageControl(QWidget *parent)
     setMouseTracking(true); // moves arrive without a button held, as the handlers expect
     setFocusPolicy(Qt::NoFocus);
     Canvas_.SetOnDirty([this] { QMetaObject::invokeMethod(this, &TImageControl::FlushDirty, Qt::QueuedConnection); });
+    Presenter_ = TPresenter::For(*this);
 }
 
 TImageControl::~TImageControl() = default;
@@ -39,69 +39,20 @@ void TImageControl::Repaint()
     const QRect dirty = Canvas_.TakeDirty();
     if (dirty.isEmpty())
         return;
-    if (ShowOnOwnSurface(dirty)) {
-        Behind_ |= dirty;
-        update(LogicalArea(dirty)); // the window's own pixels, when the event loop next runs
-    } else {
-        // Through Qt, together with whatever the own surface showed that the window lacks.
-        repaint(LogicalArea(dirty | Behind_));
-    }
-    SendWaylandFrame(); // on Wayland only: the frame goes out now, not when the event loop next runs
+    Canvas_.Flush(); // the kept-back lines too: a piece of the walked axis, say
+    Presenter_->ShowNow(dirty);
 }
 
 void TImageControl::FlushDirty()
 {
     const QRect dirty = Canvas_.TakeDirty();
-    if (dirty.isEmpty())
-        return;
-    if (Surface_)
-        Surface_->Damage(dirty);
-    update(LogicalArea(dirty));
-}
-
-void TImageControl::MakeSurface()
-{
-    if (!SurfaceTried_) {
-        SurfaceTried_ = true;
-        Surface_ = TWaylandPictureSurface::Create();
-    }
-}
-
-bool TImageControl::ShowOnOwnSurface(const QRect &dirty)
-{
-    MakeSurface();
-    if (!Surface_)
-        return false;
-    Surface_->Damage(dirty);
-    Canvas_.Flush(); // the kept-back lines too: a piece of the walked axis, say
-    return Surface_->Show(this, Canvas_.Picture());
-}
-
-void TImageControl::FollowPaint(const QRect &device)
-{
-    // Made at the first paint, so that the window's first commit places it: a first walk need not
-    // wait for a paint through the event loop, which Qt 6.4 holds back until the compositor's frame
-    // callback (once 530 ms), before its frames can go on the own surface.
-    MakeSurface();
-    if (!Surface_)
-        return;
-    Surface_->Place(this);
-    if (!Surface_->Shown())
-        return;
-    if (Behind_.isEmpty() || device.contains(Behind_)) {
-        Surface_->HideWithWindow();
-        Behind_ = QRect();
-    } else if (!Surface_->Show(this, Canvas_.Picture())) {
-        update(LogicalArea(Behind_)); // the window catches up with all of it next time
-    }
+    if (!dirty.isEmpty())
+        Presenter_->ShowLater(dirty);
 }
 
 void TImageControl::hideEvent(QHideEvent *event)
 {
-    // Qt lets go of the window's surface; the own surface hung on it goes too.
-    if (Surface_)
-        Surface_->Reset();
-    Behind_ = QRect();
+    Presenter_->Hidden();
     QWidget::hideEvent(event);
 }
 
@@ -189,7 +140,7 @@ void TImageControl::paintEvent(QPaintEvent *event)
     const QRegion uncovered = QRegion(area) - QRegion(LogicalArea(picture.rect()));
     for (const QRect &rect : uncovered)
         painter.fillRect(rect, Qt::white);
-    FollowPaint(device);
+    Presenter_->Painted(device);
 }
 
 void TImageControl::mousePressEvent(QMouseEvent *event)

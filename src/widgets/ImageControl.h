@@ -2,7 +2,7 @@
 // The image control: a widget that owns a retained picture and shows it. All drawing goes into the
 // picture through Canvas(), after FitPicture(); painting only copies the part that changed onto the
 // screen. The picture has the screen's own pixels: those the window shows the control on, at its
-// device pixel ratio.
+// device pixel ratio. How the pixels reach the screen is the presenter's business (Presenter.h).
 
 #include "Canvas.h"
 
@@ -10,7 +10,7 @@
 
 #include <memory>
 
-class TWaylandPictureSurface;
+class TPresenter;
 
 class TImageControl : public QWidget {
     Q_OBJECT
@@ -27,6 +27,8 @@ public:
     const TCanvas &Canvas() const { return Canvas_; }
     // Paints what changed in the picture at once, without going through the event loop.
     void Repaint();
+    // The logical pixels (of this control) that cover a rectangle of device pixels of the picture.
+    QRect LogicalArea(const QRect &device) const;
 
 signals:
     // Pixel positions in the control (y down), logical pixels.
@@ -47,16 +49,6 @@ protected:
 
 private:
     void FlushDirty();
-    // The own surface, tried once: null off Wayland.
-    void MakeSurface();
-    // Shows what changed at once through the control's own surface on Wayland; false when it must go
-    // through Qt's repaint.
-    bool ShowOnOwnSurface(const QRect &dirty);
-    // After Qt painted `device` (device pixels): the own surface is kept in step, or goes away once
-    // the window's pixels have caught up with it.
-    void FollowPaint(const QRect &device);
-    // The logical pixels (of this control) that cover a rectangle of device pixels of the picture.
-    QRect LogicalArea(const QRect &device) const;
     // The size in device pixels of what the window shows of this control at `ratio`.
     QSize ScreenPixels(qreal ratio) const;
     void CheckRatio();
@@ -65,8 +57,5 @@ private:
     TCanvas Canvas_;
     bool Created_ = false;
     bool RatioChangePending_ = false;
-    std::unique_ptr<TWaylandPictureSurface> Surface_;
-    bool SurfaceTried_ = false;
-    // Device pixels shown on the own surface that the window's own pixels do not show yet.
-    QRect Behind_;
+    std::unique_ptr<TPresenter> Presenter_;
 };

@@ -1,9 +1,6 @@
 #include "WaylandFrames.h"
 
-#include <QGuiApplication>
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-#include <qpa/qplatformnativeinterface.h>
-#endif
+#include "WaylandDisplay.h"
 
 #include <poll.h>
 #include <wayland-client.h>
@@ -12,30 +9,16 @@ namespace {
 
 bool Sending = true;
 
-// The application's Wayland connection, or null on any other platform.
-wl_display *Connection()
-{
-    if (!qGuiApp || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return nullptr;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    auto *wayland = qGuiApp->nativeInterface<QNativeInterface::QWaylandApplication>();
-    return wayland ? wayland->display() : nullptr;
-#else
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    return native ? static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display")) : nullptr;
-#endif
-}
-
 } // namespace
 
-void SetWaylandFrameSending(bool on)
+void UseWaylandFrameSending(bool on)
 {
     Sending = on;
 }
 
 void SendWaylandFrame()
 {
-    wl_display *const display = Connection();
+    wl_display *const display = WaylandDisplay();
     if (!display || !Sending)
         return;
     wl_display_flush(display);

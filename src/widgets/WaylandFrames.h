@@ -10,4 +10,4 @@
 void SendWaylandFrame();
 
 // On by default; off only to measure what the sending saves.
-void SetWaylandFrameSending(bool on);
+void UseWaylandFrameSending(bool on);

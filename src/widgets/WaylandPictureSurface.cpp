@@ -1,5 +1,7 @@
 #include "WaylandPictureSurface.h"
 
+#include "WaylandDisplay.h"
+
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QScreen>
@@ -38,14 +40,14 @@ const wp_fractional_scale_v1_listener FractionalScaleListener = {
 
 } // namespace
 
-void SetWaylandPictureSurfaceUse(bool on)
+void UseWaylandOwnSurface(bool on)
 {
     Using = on;
 }
 
 std::unique_ptr<TWaylandPictureSurface> TWaylandPictureSurface::Create()
 {
-    if (!Using || !qGuiApp || !QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!Using || !WaylandDisplay())
         return nullptr;
     std::unique_ptr<TWaylandPictureSurface> surface(new TWaylandPictureSurface);
     if (!surface->Connect())
@@ -57,8 +59,7 @@ std::unique_ptr<TWaylandPictureSurface> TWaylandPictureSurface::Create()
 // dispatched here and never by Qt.
 bool TWaylandPictureSurface::Connect()
 {
-    QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
-    Display_ = native ? static_cast<wl_display *>(native->nativeResourceForIntegration("wl_display")) : nullptr;
+    Display_ = WaylandDisplay();
     if (!Display_)
         return false;
     Queue_ = wl_display_create_queue(Display_);

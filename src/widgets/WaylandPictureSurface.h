@@ -34,7 +34,7 @@ struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 
 // On by default; off only to measure what the surface saves.
-void SetWaylandPictureSurfaceUse(bool on);
+void UseWaylandOwnSurface(bool on);
 
 class TWaylandPictureSurface {
 public:

@@ -26,6 +26,7 @@
 
 #include "MyImageU.h"
 #include "VelkariU.h"
+#include "WaylandDisplay.h"
 #include "WaylandFrames.h"
 #include "WaylandPictureSurface.h"
 
@@ -382,9 +383,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "slide_probe: the platform is %s, not wayland\n", qPrintable(QGuiApplication::platformName()));
         return 2;
     }
-    auto *display = static_cast<wl_display *>(Native("wl_display"));
-    SetWaylandFrameSending(!unsent);
-    SetWaylandPictureSurfaceUse(!throughQt);
+    wl_display *display = WaylandDisplay();
+    UseWaylandFrameSending(!unsent);
+    UseWaylandOwnSurface(!throughQt);
     InstallFontSubstitutions();
 
     TFormMain form;
