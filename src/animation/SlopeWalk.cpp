@@ -3,11 +3,11 @@
 #include "Delay.h"
 #include "MyImageU.h"
 #include "Polynomial.h"
+#include "WalkSteps.h"
 
 #include <cmath>
 
 namespace {
-constexpr double Advance = 0.1;   // world units per advance
 constexpr int SlideFrames = 40;   // positions in fortieths, 39 of them shown
 constexpr int FrameMilliseconds = 10;
 } // namespace
@@ -31,7 +31,7 @@ TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
                 c.PrevSlope = c.CursorSlope;
             c.PrevX = c.CursorX;
             c.PrevF = c.CursorF;
-            c.CursorX = c.CursorX + Advance;
+            c.CursorX = c.CursorX + Advance; // world units, by repeated addition
             c.CursorF = EvalF(c.CursorX);
             c.CursorSlope = EvalSlope(c.CursorX);
             g.SetPenColor(clBlack);

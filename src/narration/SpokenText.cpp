@@ -100,17 +100,3 @@ QString SpokenFormula(const QString &lead, const QList<TSpokenCoefficient> &coef
     return lead + QStringLiteral(" は (") + SpokenPolynomial(coefficients, lowestPower, separator)
         + QStringLiteral(") かける ") + SaidCoefficient(multiplier, separator, true);
 }
-
-double WalkPosition(double origin, long long steps)
-{
-    return origin + double(steps) / 10;
-}
-
-long long WalkSteps(double origin, double x)
-{
-    const double steps = std::nearbyint((x - origin) * 10);
-    // Far beyond any walk: kept in range rather than left to the conversion.
-    if (!(std::fabs(steps) < 1e17))
-        return steps < 0 ? -100000000000000000LL : 100000000000000000LL;
-    return static_cast<long long>(steps);
-}

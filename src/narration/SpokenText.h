@@ -35,9 +35,3 @@ QString SpokenPolynomial(const QList<TSpokenCoefficient> &coefficients, int lowe
 // "元の関数 F は (…) かける 0.1": the formula of F or f with its multiplier.
 QString SpokenFormula(const QString &lead, const QList<TSpokenCoefficient> &coefficients, int lowestPower,
                       const TSpokenCoefficient &multiplier, QChar separator);
-
-// The value `steps` advances of 0.1 past `origin`, as the decimal it stands for (not the sum of
-// repeated additions).
-double WalkPosition(double origin, long long steps);
-// How many advances of 0.1 lie between `origin` and `x`, the nearest whole number.
-long long WalkSteps(double origin, double x);

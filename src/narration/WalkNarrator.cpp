@@ -3,10 +3,12 @@
 #include "Polynomial.h"
 #include "RuntimeErrors.h"
 #include "SpokenText.h"
+#include "WalkSteps.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -55,11 +57,7 @@ void TWalkNarrator::Reset(double origin)
     RestStep = 0;
     Starting = false;
     UnitPending = false;
-    try {
-        LastSign = SignOf(EvalSlope(origin));
-    } catch (const ERuntimeError &) {
-        LastSign = 0;
-    }
+    LastSign = ValueOr([&] { return SignOf(EvalSlope(origin)); }, 0);
 }
 
 void TWalkNarrator::JoinAt(double x)
@@ -67,11 +65,7 @@ void TWalkNarrator::JoinAt(double x)
     RestStep = WalkSteps(Origin, x);
     Starting = false;
     UnitPending = false;
-    try {
-        LastSign = SignOf(EvalSlope(WalkPosition(Origin, RestStep)));
-    } catch (const ERuntimeError &) {
-        LastSign = 0;
-    }
+    LastSign = ValueOr([&] { return SignOf(EvalSlope(WalkPosition(Origin, RestStep))); }, 0);
 }
 
 double TWalkNarrator::WalkX(double x) const
@@ -117,10 +111,10 @@ QString TWalkNarrator::Said(const QString &text, bool key, qint64 now)
     return text;
 }
 
-QString TWalkNarrator::Rested(const TAnimationCursor &c, double band, double viewRight, qint64 now)
+QString TWalkNarrator::Rested(double x, double band, double viewRight, qint64 now)
 {
     Separator = LocaleDecimalSeparator();
-    const long long step = WalkSteps(Origin, c.CursorX), from = RestStep;
+    const long long step = WalkSteps(Origin, x), from = RestStep;
     if (step <= RestStep) { // not past the last rest: nothing walked to speak of
         RestStep = step;
         LastKey = false;
@@ -137,18 +131,16 @@ QString TWalkNarrator::Rested(const TAnimationCursor &c, double band, double vie
     QString routine;
     if (step - RestStep > 1)
         routine += QStringLiteral("表示範囲に戻りました。");
-    try {
+    const bool leavesAhead = ValueOr([&] {
         const double next = WalkPosition(Origin, step + 1);
-        if (next < viewRight && Outside(next, band))
-            routine += QStringLiteral("この先は表示範囲の外です。");
-    } catch (const ERuntimeError &) {
-    }
-    QString unit;
-    try {
-        unit = WholeUnit(step, c.CursorX);
-    } catch (const ERuntimeError &) {
+        return next < viewRight && Outside(next, band);
+    }, false);
+    if (leavesAhead)
+        routine += QStringLiteral("この先は表示範囲の外です。");
+    const std::optional<QString> passed = ValueOr([&] { return std::optional(WholeUnit(step, x)); }, std::nullopt);
+    if (!passed)
         UnitPending = false;
-    }
+    QString unit = passed.value_or(QString());
     if (starting) // the start says where the walk began: the units on the way to its first rest are not news
         unit.clear();
     Starting = false;
@@ -175,7 +167,7 @@ QString TWalkNarrator::Rested(const TAnimationCursor &c, double band, double vie
 // that the walk crosses without a rest.
 bool TWalkNarrator::TurnAhead(long long step, double band, double viewRight) const
 {
-    try {
+    return ValueOr([&] {
         int sign = LastSign; // where f was last not 0, up to this rest
         for (long long i = step + 1;; ++i) {
             const double x = WalkPosition(Origin, i);
@@ -189,9 +181,7 @@ bool TWalkNarrator::TurnAhead(long long step, double band, double viewRight) con
             if (i - step >= AdvancesAhead && !Outside(x, band))
                 return false;
         }
-    } catch (const ERuntimeError &) {
-        return false;
-    }
+    }, false);
 }
 
 // Each change of sign of f between the advances `from` and `to`: where F turns. A point where f
@@ -204,11 +194,7 @@ QString TWalkNarrator::TurningPoints(long long from, long long to)
     double signX = WalkPosition(Origin, from); // the last point where f had `sign`
     for (long long i = from + 1; i <= to; ++i) {
         const double x = WalkPosition(Origin, i);
-        int s = 0;
-        try {
-            s = SignOf(EvalSlope(x));
-        } catch (const ERuntimeError &) {
-        }
+        const int s = ValueOr([&] { return SignOf(EvalSlope(x)); }, 0);
         if (s == 0)
             continue;
         if (sign != 0 && s != sign) {
@@ -222,11 +208,7 @@ QString TWalkNarrator::TurningPoints(long long from, long long to)
 
 QString TWalkNarrator::TurningPoint(double a, double b, bool maximum)
 {
-    double root = a + (b - a) / 2;
-    try {
-        root = Bisect(a, b);
-    } catch (const ERuntimeError &) {
-    }
+    const double root = ValueOr([&] { return Bisect(a, b); }, a + (b - a) / 2);
     FirstTurnX = std::min(FirstTurnX, root);
     return QStringLiteral("%1 で%2。").arg(Number(root, 2), maximum ? QStringLiteral("極大") : QStringLiteral("極小"));
 }

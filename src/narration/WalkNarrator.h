@@ -12,8 +12,6 @@
 // unit past it, never later). A whole unit passed at a rest with a key moment is said with it.
 // Times are milliseconds of a monotonic clock; positions are world units.
 
-#include "AnimationCursor.h"
-
 #include <QChar>
 #include <QString>
 #include <QtGlobal>
@@ -40,9 +38,9 @@ public:
     // from there, not what was walked before it listened.
     void JoinAt(double x);
 
-    // The cursor came to rest at c.CursorX; the band is |y| < band, the walk ends at viewRight.
+    // The cursor came to rest at x; the band is |y| < band, the walk ends at viewRight.
     // Returns what to say, empty for nothing.
-    QString Rested(const TAnimationCursor &c, double band, double viewRight, qint64 now);
+    QString Rested(double x, double band, double viewRight, qint64 now);
     QString Paused(double x, qint64 now);
     QString Continued(double x, qint64 now);
     QString Ended(double x, qint64 now);
@@ -53,7 +51,7 @@ public:
     // When the voice is estimated to finish what it has been given.
     qint64 VoiceFreeAt() const { return FVoiceFreeAt; }
 
-    // x as the decimal it stands for: the origin plus a whole number of advances of 0.1.
+    // x as the decimal it stands for: the origin plus a whole number of advances.
     double WalkX(double x) const;
 
 private:

@@ -9,6 +9,7 @@
 #include "ControlsAccessible.h"
 #include "MyImageU.h"
 #include "Polynomial.h"
+#include "ReaderTiming.h"
 #include "RuntimeErrors.h"
 #include "SpokenText.h"
 
@@ -24,13 +25,13 @@ TSpokenCoefficient SaidBox(const QString &text)
 {
     if (text.isEmpty())
         return {0, QStringLiteral("空欄")};
-    try {
-        if (const std::optional<double> value = ReadNumber(text, LocaleDecimalSeparator()))
-            return {*value, {}};
-        return {0, QStringLiteral("読めない値「%1」").arg(text)};
-    } catch (const ERuntimeError &) {
-        return {0, QStringLiteral("範囲外")};
-    }
+    return ValueOr(
+        [&]() -> TSpokenCoefficient {
+            if (const std::optional<double> value = ReadNumber(text, LocaleDecimalSeparator()))
+                return {*value, {}};
+            return {0, QStringLiteral("読めない値「%1」").arg(text)};
+        },
+        TSpokenCoefficient{0, QStringLiteral("範囲外")});
 }
 
 QList<TSpokenCoefficient> SaidBoxes(const QStringList &texts)
@@ -44,11 +45,7 @@ QList<TSpokenCoefficient> SaidBoxes(const QStringList &texts)
 // F or f at x as it is said; a value beyond the double range is said to be so.
 QString SpokenValue(double (*fn)(double), double x)
 {
-    try {
-        return SpokenNumber(fn(x), LocaleDecimalSeparator());
-    } catch (const ERuntimeError &) {
-        return QStringLiteral("範囲外");
-    }
+    return ValueOr([&] { return SpokenNumber(fn(x), LocaleDecimalSeparator()); }, QStringLiteral("範囲外"));
 }
 
 // The graph: a chart named グラフ, described by the window it belongs to.

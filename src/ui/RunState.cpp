@@ -4,6 +4,7 @@
 
 #include "Announcer.h"
 #include "MyImageU.h"
+#include "ReaderTiming.h"
 #include "ScreenReader.h"
 #include "SlopeWalk.h"
 
@@ -85,7 +86,7 @@ void TFormMain::AnimationStep()
         } else {
             GraphChanged(); // the walk has come to rest
             if (ReaderListens())
-                Narrate(Narrator.Rested(FCursor, FView.ViewTop + 1, FView.ViewRight, Uptime.elapsed()));
+                Narrate(Narrator.Rested(FCursor.CursorX, FView.ViewTop + 1, FView.ViewRight, Uptime.elapsed()));
         }
     } catch (...) {
         Pause();

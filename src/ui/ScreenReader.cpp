@@ -123,12 +123,3 @@ void TScreenReaderWatch::Answer(bool runs)
     FRuns = runs;
     Asking = false;
 }
-
-bool WalkWaitsForReader(const TReaderMoment &m)
-{
-    if (m.SayingFor > 0)
-        return true;
-    if (m.SinceAnnounced < 0 || m.SinceAnnounced >= 2000)
-        return false;
-    return m.SinceAsked < 0 ? m.SinceAnnounced < 250 : m.SinceAsked < 250;
-}

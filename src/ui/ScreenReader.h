@@ -34,18 +34,3 @@ private:
     QElapsedTimer Asked;
     QString BusAddress;
 };
-
-// Where a screen reader and the walk stand: milliseconds since the last text was announced and since
-// the reader last asked about it (-1: not yet), and how long the key moment last said has yet to be
-// said (0 or less: nothing).
-struct TReaderMoment {
-    qint64 SinceAnnounced = -1;
-    qint64 SinceAsked = -1;
-    qint64 SayingFor = 0;
-};
-
-// Whether the walk waits, between two steps, for a screen reader that runs: while it is still saying a
-// key moment, and while it asks about the last text (answered at once then, where a step with its slide
-// would keep each question waiting): 250 ms to begin asking, then as long as each question comes within
-// 250 ms of the last, never more than 2 s after the text.
-bool WalkWaitsForReader(const TReaderMoment &m);

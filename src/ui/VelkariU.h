@@ -80,17 +80,11 @@ private:
     void FormCreate();
     void ButtonCloseClick();
 
-    // Screen readers (GraphAccessible.cpp).
+    // What a screen reader is told of the formulas and the graph (GraphAccessible.cpp).
     void NameFormulas();
     void GraphChanged();
     // Says the text through a screen reader (nothing when it is empty).
     void Narrate(const QString &text);
-    // A screen reader runs and is still asking about the last announcement, or is still saying a key
-    // moment: the walk waits for it between steps.
-    bool ReaderHolds();
-    bool ScreenReaderRuns();
-    // An assistive technology is active: the walk is narrated.
-    bool ReaderListens();
 
     // Graph view (GraphView.cpp).
     void UpdateView();
@@ -122,12 +116,16 @@ private:
     void EraseMarks();
     void Pause();
     TViewBand Band() const;
+    // A screen reader runs and is still asking about the last announcement, or is still saying a key
+    // moment: the walk waits for it between steps.
+    bool ReaderHolds();
+    bool ScreenReaderRuns();
+    // An assistive technology is active: the walk is narrated.
+    bool ReaderListens();
 
     // The Stop button's Tag: 0 before the first walk.
     static constexpr int Running = 1;
     static constexpr int Paused = 2;
-    // The longest a key moment holds the walk while a screen reader says it.
-    static constexpr qint64 MaxSayingHoldMs = 5000;
 
     TAlignLayout FormLayout;
 

@@ -1,4 +1,5 @@
 #include "SpokenText.h"
+#include "WalkSteps.h"
 
 #include <gtest/gtest.h>
 

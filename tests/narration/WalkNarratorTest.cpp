@@ -1,7 +1,8 @@
 #include "Polynomial.h"
-#include "ScreenReader.h"
+#include "ReaderTiming.h"
 #include "SpokenText.h"
 #include "WalkNarrator.h"
+#include "WalkSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -26,23 +27,20 @@ std::vector<Said> WalkAndListen(double left, double right, double top)
 {
     TWalkNarrator narrator;
     narrator.Start(left);
-    TAnimationCursor c;
-    c.CursorX = left;
+    double x = left;
     const double band = top + 1;
     qint64 now = 0;
     std::vector<Said> said;
     for (;;) {
         do {
-            c.CursorX = c.CursorX + 0.1;
-        } while (c.CursorX < right && (std::fabs(EvalF(c.CursorX)) >= band || std::fabs(EvalSlope(c.CursorX)) >= band));
-        if (c.CursorX >= right) {
-            said.push_back({now, c.CursorX, narrator.Ended(c.CursorX, now)});
+            x = x + 0.1;
+        } while (x < right && (std::fabs(EvalF(x)) >= band || std::fabs(EvalSlope(x)) >= band));
+        if (x >= right) {
+            said.push_back({now, x, narrator.Ended(x, now)});
             return said;
         }
         now += 460;
-        c.CursorF = EvalF(c.CursorX);
-        c.CursorSlope = EvalSlope(c.CursorX);
-        said.push_back({now, c.CursorX, narrator.Rested(c, band, right, now)}); // silent rests too
+        said.push_back({now, x, narrator.Rested(x, band, right, now)}); // silent rests too
     }
 }
 
@@ -209,13 +207,7 @@ TEST(Narration, SaysWhereTheWalkComesBackIntoTheBand)
                     QStringLiteral("0"), QStringLiteral("1")); // F = x: no turning point
     TWalkNarrator narrator;
     narrator.Start(-5);
-    TAnimationCursor c;
-    auto rest = [&](long long steps, qint64 now) {
-        c.CursorX = WalkPosition(-5, steps);
-        c.CursorF = EvalF(c.CursorX);
-        c.CursorSlope = EvalSlope(c.CursorX);
-        return narrator.Rested(c, 10, 5, now);
-    };
+    auto rest = [&](long long steps, qint64 now) { return narrator.Rested(WalkPosition(-5, steps), 10, 5, now); };
     EXPECT_EQ(rest(1, 0), QStringLiteral("マイナス 5 から始めます。"));
     EXPECT_EQ(rest(7, 1000), QString()); // the voice is still saying the start
     EXPECT_EQ(rest(13, 60000), QStringLiteral("マイナス 4、上り坂。表示範囲に戻りました。"));
@@ -246,13 +238,9 @@ TEST(Narration, AReaderJoiningMidWalkHearsWhatComesFromThere)
         x += 0.1; // -2.0125, no rest narrated on the way
     narrator.JoinAt(x);
     QString all;
-    TAnimationCursor c;
     for (qint64 now = 10000; x < 0; now += 460) {
         x += 0.1;
-        c.CursorX = x;
-        c.CursorF = EvalF(x);
-        c.CursorSlope = EvalSlope(x);
-        all += narrator.Rested(c, 2.95, 4.4875, now);
+        all += narrator.Rested(x, 2.95, 4.4875, now);
     }
     EXPECT_FALSE(all.contains(QStringLiteral("始めます"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("極小"))) << all.toStdString();
