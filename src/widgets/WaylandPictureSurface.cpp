@@ -347,6 +347,19 @@ TWaylandPictureSurface::TBuffer *TWaylandPictureSurface::FreeBuffer(QSize device
 
 bool TWaylandPictureSurface::Show(QWidget *control, const QImage &picture)
 {
+    if (!CanShow(control, picture))
+        return false;
+    TBuffer *b = FreeBuffer(picture.size());
+    if (!b)
+        return false;
+    CopyStale(*b, picture);
+    Describe(int(picture.devicePixelRatio()), picture.size());
+    Commit(*b, picture.rect());
+    return true;
+}
+
+bool TWaylandPictureSurface::CanShow(QWidget *control, const QImage &picture)
+{
     if (!Attach(control) || !Placed_)
         return false;
     // Qt's own scaling on top of the compositor's (QT_SCALE_FACTOR) would place the surface in
@@ -354,28 +367,32 @@ bool TWaylandPictureSurface::Show(QWidget *control, const QImage &picture)
     QWindow *window = control->window()->windowHandle();
     const qreal ratio = picture.devicePixelRatio();
     const int scale = int(ratio);
-    if (scale < 1 || scale != ratio || window->devicePixelRatio() != ratio || window->handle()->devicePixelRatio() != ratio ||
-        picture.format() != QImage::Format_RGB32 || picture.width() % scale || picture.height() % scale || !WholeScale(control))
-        return false;
-    TBuffer *b = FreeBuffer(picture.size());
-    if (!b)
-        return false;
+    return scale >= 1 && scale == ratio && window->devicePixelRatio() == ratio && window->handle()->devicePixelRatio() == ratio &&
+           picture.format() == QImage::Format_RGB32 && picture.width() % scale == 0 && picture.height() % scale == 0 &&
+           WholeScale(control);
+}
 
-    // Only what this buffer lacks: what changed since it was last sent.
+// Only what this buffer lacks: what changed since it was last sent.
+void TWaylandPictureSurface::CopyStale(TBuffer &b, const QImage &picture)
+{
     const QRect whole = picture.rect();
-    for (const QRect &rect : b->Stale) {
+    for (const QRect &rect : b.Stale) {
         const QRect r = rect & whole;
         for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(b->Pixels + size_t(y) * size_t(b->Stride) + size_t(r.left()) * 4, picture.constScanLine(y) + r.left() * 4,
+            std::memcpy(b.Pixels + size_t(y) * size_t(b.Stride) + size_t(r.left()) * 4, picture.constScanLine(y) + r.left() * 4,
                         size_t(r.width()) * 4);
     }
-    b->Stale = QRegion();
+    b.Stale = QRegion();
+}
 
+// The buffer's scale and the opaque region, sent only when they change.
+void TWaylandPictureSurface::Describe(int scale, QSize device)
+{
     if (Scale_ != scale) {
         wl_surface_set_buffer_scale(Surface_, scale);
         Scale_ = scale;
     }
-    const QSize logical = picture.size() / scale;
+    const QSize logical = device / scale;
     if (OpaqueSize_ != logical) {
         wl_region *opaque = wl_compositor_create_region(Compositor_);
         wl_region_add(opaque, 0, 0, logical.width(), logical.height());
@@ -383,27 +400,30 @@ bool TWaylandPictureSurface::Show(QWidget *control, const QImage &picture)
         wl_region_destroy(opaque);
         OpaqueSize_ = logical;
     }
+}
+
+// Attaches the buffer, damages what differs from the picture the compositor last had of this
+// surface, and commits; the buffer is then the least stale one, tried first next time.
+void TWaylandPictureSurface::Commit(TBuffer &b, const QRect &whole)
+{
     wl_subsurface_set_desync(Subsurface_); // shown again after being hidden with the window
-    wl_surface_attach(Surface_, b->Buffer, 0, 0);
-    // What differs from the picture the compositor last had of this surface.
+    wl_surface_attach(Surface_, b.Buffer, 0, 0);
     const QRect damage = Shown_ ? Unshown_ & whole : whole;
     if (CompositorVersion_ >= 4) {
         wl_surface_damage_buffer(Surface_, damage.x(), damage.y(), damage.width(), damage.height());
     } else {
-        const QRect area(QPoint(damage.left() / scale, damage.top() / scale),
-                         QPoint(damage.right() / scale, damage.bottom() / scale));
+        const QRect area(QPoint(damage.left() / Scale_, damage.top() / Scale_),
+                         QPoint(damage.right() / Scale_, damage.bottom() / Scale_));
         wl_surface_damage(Surface_, area.x(), area.y(), area.width(), area.height());
     }
     wl_surface_commit(Surface_);
-    b->Busy = true;
-    // The least stale buffer first next time.
-    if (b != Buffers_.front().get()) {
-        auto it = std::find_if(Buffers_.begin(), Buffers_.end(), [b](const auto &p) { return p.get() == b; });
+    b.Busy = true;
+    if (&b != Buffers_.front().get()) {
+        auto it = std::find_if(Buffers_.begin(), Buffers_.end(), [&b](const auto &p) { return p.get() == &b; });
         std::rotate(Buffers_.begin(), it, it + 1);
     }
     Unshown_ = QRect();
     Shown_ = true;
-    return true;
 }
 
 void TWaylandPictureSurface::HideWithWindow()

@@ -100,6 +100,12 @@ private:
     void DropBuffers();
     bool MakeBuffer(QSize device);
     TBuffer *FreeBuffer(QSize device);
+    // The steps of Show: whether the surface can show the picture now, then the changed pixels into
+    // a free buffer, the surface's scale and opaque region, and the commit.
+    bool CanShow(QWidget *control, const QImage &picture);
+    static void CopyStale(TBuffer &b, const QImage &picture);
+    void Describe(int scale, QSize device);
+    void Commit(TBuffer &b, const QRect &whole);
     static void Global(void *data, wl_registry *registry, unsigned name, const char *interface, unsigned version);
     static void GlobalRemove(void *data, wl_registry *registry, unsigned name);
 

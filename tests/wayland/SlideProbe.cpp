@@ -52,6 +52,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -340,38 +341,201 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
+struct Options {
+    int slides = 1;
+    bool check = false;
+    bool unsent = false;
+    bool throughQt = false;
+    bool onWindow = false; // the frames are expected on the window's surface
+    int shotFrame = 0;
+    QString shotPath;
+};
+
+// False, with the usage printed, on an option it does not know.
+bool ParseOptions(int argc, char **argv, Options *o)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--slides") && i + 1 < argc)
+            o->slides = std::max(1, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--check"))
+            o->check = true;
+        else if (!std::strcmp(argv[i], "--unsent"))
+            o->unsent = true;
+        else if (!std::strcmp(argv[i], "--through-qt"))
+            o->throughQt = o->onWindow = true;
+        else if (!std::strcmp(argv[i], "--on-window"))
+            o->onWindow = true;
+        else if (!std::strcmp(argv[i], "--screenshot") && i + 2 < argc) {
+            o->shotFrame = std::max(1, std::atoi(argv[++i]));
+            o->shotPath = QString::fromLocal8Bit(argv[++i]);
+        } else {
+            std::fprintf(stderr, "usage: %s [--slides N] [--unsent] [--through-qt] [--on-window] [--check] [--screenshot FRAME FILE]\n"
+                                 "       %s --compare PICTURE PICTURE\n", argv[0], argv[0]);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Each frame's hold, as the walk asks for it: opens a slide (its marker first) at every 39th frame,
+// notes what the last repaint left unsent, takes the screenshot at its frame, and holds.
+void MeasureFrames(TFormMain &form, const Options &o, wl_display *display)
+{
+    form.SetFrameWait([&form, o, display](int ms) {
+        if (FramesSeen % FramesPerSlide == 0) {
+            Slides.emplace_back();
+            InSlide = true;
+            SendMarker(int(Slides.size()) - 1);
+        }
+        Slide &s = Slides.back();
+        if (o.check && !o.unsent) // what the last repaint left unsent; 0 once it sent its frame itself
+            s.unsent.push_back(FramesSeen % FramesPerSlide ? wl_display_flush(display) : 0);
+        if (FramesSeen + 1 == o.shotFrame && !TakeScreenshot(form, o.shotPath))
+            std::fprintf(stderr, "slide_probe: no screenshot at frame %d\n", o.shotFrame);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        s.due.push_back(NowMs());
+        if (++FramesSeen % FramesPerSlide == 0)
+            InSlide = false;
+    });
+}
+
+// Presses Run and waits for `slides` slides (or the walk's end), then stops the walk; the number of
+// whole slides played.
+int Walk(TFormMain &form, int slides, bool *walked)
+{
+    auto *run = form.findChild<QPushButton *>(QStringLiteral("ButtonBegin"));
+    auto *stop = form.findChild<QPushButton *>(QStringLiteral("ButtonStop"));
+    SendMarker(WalkMarker);
+    QTest::mouseClick(run, Qt::LeftButton);
+    *walked = QTest::qWaitFor([&] { return FramesSeen >= slides * FramesPerSlide || !stop->isEnabled(); }, 60000);
+    InSlide = false;
+    if (stop->isEnabled() && stop->text() == QStringLiteral("停　止"))
+        QTest::mouseClick(stop, Qt::LeftButton);
+    const int played = FramesSeen / FramesPerSlide;
+    Slides.resize(played);
+    return played;
+}
+
+// A last marker, then waits until the compositor has traced it: everything before it is in the trace.
+bool WaitForTrace(wl_display *display, const QString &tracePath, int lastMarker)
+{
+    SendMarker(lastMarker);
+    const QByteArray last = QStringLiteral("(%1, %2, 1, 1)").arg(MarkerX).arg(lastMarker).toUtf8();
+    return QTest::qWaitFor([&] {
+        wl_display_flush(display);
+        QFile file(tracePath);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(last);
+    }, 10000);
+}
+
+using Fail = std::function<void(const QString &)>;
+
+// Each slide as the program held it and as the compositor saw it: the table's row, and with
+// --check its faults.
+struct SlideFigures {
+    int onTime = 0;
+    double gap = 0;
+    bool met = false;
+};
+
+SlideFigures ReportSlide(int k, const Slide &s, const LogSlide &l, int windowSurface, const Options &o, const Fail &fail)
+{
+    SlideFigures f;
+    const int reached = int(l.commits.size());
+    std::vector<double> lateness;
+    for (int i = 0; i < reached && i < int(s.due.size()); ++i) {
+        const double late = l.commits[i].ms - s.due[i]; // the stamp is the whole millisecond
+        lateness.push_back(std::max(0.0, late));
+        f.onTime += late < FrameMs;
+        if (i > 0)
+            f.gap = std::max(f.gap, l.commits[i].ms - l.commits[i - 1].ms);
+    }
+    f.met = reached == FramesPerSlide && f.onTime >= TargetOnTime && f.gap <= TargetGapMs;
+    std::vector<double> periods; // the program's own pace: hold and repaint
+    for (size_t i = 1; i < s.due.size(); ++i)
+        periods.push_back(s.due[i] - s.due[i - 1]);
+    std::printf("| %d | %.1f | %d | %d | %.0f | %.0f | %.0f | %d | %d |\n", k + 1, Median(periods), reached, f.onTime, Median(lateness),
+                lateness.empty() ? 0.0 : *std::max_element(lateness.begin(), lateness.end()), f.gap, s.stalls, l.releases);
+    if (!o.check)
+        return f;
+    if (reached != FramesPerSlide)
+        fail(QStringLiteral("slide %1: %2 of %3 frames reached the compositor").arg(k + 1).arg(reached).arg(FramesPerSlide));
+    for (const Arrival &a : l.commits)
+        if (a.surface != l.commits.front().surface) {
+            fail(QStringLiteral("slide %1: frames committed on more than one surface").arg(k + 1));
+            break;
+        }
+    if (reached && (l.commits.front().surface == windowSurface) != o.onWindow)
+        fail(QStringLiteral("slide %1: frames committed on %2, not on %3").arg(k + 1)
+                 .arg(o.onWindow ? QStringLiteral("the graph's own surface") : QStringLiteral("the window's surface"),
+                      o.onWindow ? QStringLiteral("the window's surface") : QStringLiteral("the graph's own surface")));
+    for (size_t i = 0; i < s.unsent.size(); ++i)
+        if (s.unsent[i] != 0)
+            fail(QStringLiteral("slide %1: %2 bytes of frame %3 were still unsent when frame %4 began")
+                     .arg(k + 1).arg(s.unsent[i]).arg(i).arg(i + 1));
+    if (s.events)
+        fail(QStringLiteral("slide %1: %2 Qt events were delivered during the slide").arg(k + 1).arg(s.events));
+    return f;
+}
+
+// The table of slides and its summary line.
+void ReportSlides(const TFormMain &form, const std::map<int, LogSlide> &seen, int windowSurface, const Options &o, const Fail &fail)
+{
+    std::printf("Slides under %s at a scale of %g, each frame %s, %s; times in ms\n",
+                qPrintable(qEnvironmentVariable("VELKARI_COMPOSITOR", QStringLiteral("weston"))), form.devicePixelRatioF(),
+                o.throughQt ? "repainted through Qt's window" : "shown on the graph's own surface",
+                o.unsent ? "left in the send buffer after its repaint" : "sent at once");
+    std::printf("| slide | frame time | reached | on time | lateness median | lateness max | largest gap | stalls | releases |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    int worstOnTime = FramesPerSlide, met = 0;
+    double worstGap = 0;
+    std::vector<double> onTimes, gaps;
+    for (int k = 0; k < int(Slides.size()); ++k) {
+        const auto found = seen.find(k);
+        const SlideFigures f = ReportSlide(k, Slides[k], found == seen.end() ? LogSlide() : found->second, windowSurface, o, fail);
+        worstOnTime = std::min(worstOnTime, f.onTime);
+        worstGap = std::max(worstGap, f.gap);
+        onTimes.push_back(f.onTime);
+        gaps.push_back(f.gap);
+        met += f.met;
+    }
+    std::printf("\nframes on time per slide: median %.0f, worst %d of %d; largest gap between frames: median %.0f ms, "
+                "worst %.0f ms\n", Median(onTimes), worstOnTime, FramesPerSlide, Median(gaps), worstGap);
+    std::printf("target (at least %d of %d frames on time, no gap above %.0f ms): met by %d of %zu slides\n",
+                TargetOnTime, FramesPerSlide, TargetGapMs, met, Slides.size());
+}
+
+// With --check, on the graph's own surface: placed before the walk, and showing nothing once the walk
+// has stopped and the window has painted.
+void CheckOwnSurface(const std::vector<Message> &trace, const std::map<int, LogSlide> &seen, const QString &client,
+                     int windowSurface, const Fail &fail)
+{
+    if (!PlacedBeforeWalk(trace, windowSurface))
+        fail(QStringLiteral("the graph's own surface was not placed in the window before the walk began"));
+    if (seen.empty() || seen.begin()->second.commits.empty())
+        return;
+    const int own = seen.begin()->second.commits.front().surface;
+    QString lastAttach;
+    for (const Message &m : trace)
+        if (!m.event && m.client == client && m.iface == u"wl_surface" && m.id == own && m.name == u"attach")
+            lastAttach = m.args;
+    if (!lastAttach.startsWith(u"nil"))
+        fail(QStringLiteral("the graph's own surface still shows a picture after the walk stopped"));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc == 4 && !std::strcmp(argv[1], "--compare"))
         return Compare(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    int slideCount = 1;
-    bool check = false, unsent = false, throughQt = false, onWindow = false;
-    int shotFrame = 0;
-    QString shotPath;
-    for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--slides") && i + 1 < argc)
-            slideCount = std::max(1, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--check"))
-            check = true;
-        else if (!std::strcmp(argv[i], "--unsent"))
-            unsent = true;
-        else if (!std::strcmp(argv[i], "--through-qt"))
-            throughQt = onWindow = true;
-        else if (!std::strcmp(argv[i], "--on-window"))
-            onWindow = true;
-        else if (!std::strcmp(argv[i], "--screenshot") && i + 2 < argc) {
-            shotFrame = std::max(1, std::atoi(argv[++i]));
-            shotPath = QString::fromLocal8Bit(argv[++i]);
-        } else {
-            std::fprintf(stderr, "usage: %s [--slides N] [--unsent] [--through-qt] [--on-window] [--check] [--screenshot FRAME FILE]\n"
-                                 "       %s --compare PICTURE PICTURE\n", argv[0], argv[0]);
-            return 2;
-        }
-    }
-    const QString logPath = qEnvironmentVariable("VELKARI_WAYLAND_TRACE", qEnvironmentVariable("VELKARI_WESTON_LOG"));
-    if (logPath.isEmpty()) {
+    Options o;
+    if (!ParseOptions(argc, argv, &o))
+        return 2;
+    const QString tracePath = qEnvironmentVariable("VELKARI_WAYLAND_TRACE", qEnvironmentVariable("VELKARI_WESTON_LOG"));
+    if (tracePath.isEmpty()) {
         std::fprintf(stderr, "slide_probe: VELKARI_WAYLAND_TRACE is not set: run it through scripts/wayland.sh\n");
         return 2;
     }
@@ -384,8 +548,8 @@ int main(int argc, char **argv)
         return 2;
     }
     wl_display *display = WaylandDisplay();
-    UseWaylandFrameSending(!unsent);
-    UseWaylandOwnSurface(!throughQt);
+    UseWaylandFrameSending(!o.unsent);
+    UseWaylandOwnSurface(!o.throughQt);
     InstallFontSubstitutions();
 
     TFormMain form;
@@ -401,134 +565,32 @@ int main(int argc, char **argv)
     }
     EventCounter counter;
     app.installEventFilter(&counter);
+    MeasureFrames(form, o, display);
 
-    form.SetFrameWait([&](int ms) {
-        if (FramesSeen % FramesPerSlide == 0) {
-            Slides.emplace_back();
-            InSlide = true;
-            SendMarker(int(Slides.size()) - 1);
-        }
-        Slide &s = Slides.back();
-        if (check && !unsent) // what the last repaint left unsent; 0 once it sent its frame itself
-            s.unsent.push_back(FramesSeen % FramesPerSlide ? wl_display_flush(display) : 0);
-        if (FramesSeen + 1 == shotFrame && !TakeScreenshot(form, shotPath))
-            std::fprintf(stderr, "slide_probe: no screenshot at frame %d\n", shotFrame);
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-        }
-        s.due.push_back(NowMs());
-        if (++FramesSeen % FramesPerSlide == 0)
-            InSlide = false;
-    });
-
-    auto *run = form.findChild<QPushButton *>(QStringLiteral("ButtonBegin"));
-    auto *stop = form.findChild<QPushButton *>(QStringLiteral("ButtonStop"));
-    SendMarker(WalkMarker);
-    QTest::mouseClick(run, Qt::LeftButton);
-    const bool walked = QTest::qWaitFor([&] { return FramesSeen >= slideCount * FramesPerSlide || !stop->isEnabled(); }, 60000);
-    InSlide = false;
-    if (stop->isEnabled() && stop->text() == QStringLiteral("停　止"))
-        QTest::mouseClick(stop, Qt::LeftButton);
-    const int slides = FramesSeen / FramesPerSlide;
-    Slides.resize(slides);
+    bool walked = false;
+    const int slides = Walk(form, o.slides, &walked);
     QTest::qWait(300); // the event loop paints the window, which takes the graph's own surface away
-    // A last marker, then wait until the compositor has logged it: everything before it is in the log.
-    SendMarker(slides);
-    const QByteArray last = QStringLiteral("(%1, %2, 1, 1)").arg(MarkerX).arg(slides).toUtf8();
-    const bool logged = QTest::qWaitFor([&] {
-        wl_display_flush(display);
-        QFile file(logPath);
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains(last);
-    }, 10000);
+    const bool traced = WaitForTrace(display, tracePath, slides);
     const int windowSurface = int(wl_proxy_get_id(static_cast<wl_proxy *>(
         QGuiApplication::platformNativeInterface()->nativeResourceForWindow("surface", form.windowHandle()))));
-    const std::vector<Message> trace = ReadTrace(logPath);
+    const std::vector<Message> trace = ReadTrace(tracePath);
     QString client;
     std::vector<int> surfaces;
-    std::map<int, LogSlide> seen = ReadLog(trace, slides, windowSurface, &client, &surfaces);
+    const std::map<int, LogSlide> seen = ReadLog(trace, slides, windowSurface, &client, &surfaces);
 
     int failures = 0;
-    auto fail = [&](const QString &what) {
+    const Fail fail = [&](const QString &what) {
         std::printf("FAIL: %s\n", qPrintable(what));
         ++failures;
     };
-    if (!walked || slides < slideCount)
-        fail(QStringLiteral("the walk played %1 slides, not %2").arg(slides).arg(slideCount));
-    if (!logged)
+    if (!walked || slides < o.slides)
+        fail(QStringLiteral("the walk played %1 slides, not %2").arg(slides).arg(o.slides));
+    if (!traced)
         fail(QStringLiteral("the compositor's log never showed the probe's last marker"));
-
-    std::printf("Slides under %s at a scale of %g, each frame %s, %s; times in ms\n",
-                qPrintable(qEnvironmentVariable("VELKARI_COMPOSITOR", QStringLiteral("weston"))), form.devicePixelRatioF(),
-                throughQt ? "repainted through Qt's window" : "shown on the graph's own surface",
-                unsent ? "left in the send buffer after its repaint" : "sent at once");
-    std::printf("| slide | frame time | reached | on time | lateness median | lateness max | largest gap | stalls | releases |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
-    int worstOnTime = FramesPerSlide;
-    double worstGap = 0;
-    std::vector<double> onTimes, gaps;
-    int met = 0;
-    for (int k = 0; k < slides; ++k) {
-        const Slide &s = Slides[k];
-        const LogSlide &l = seen[k];
-        const int reached = int(l.commits.size());
-        std::vector<double> lateness;
-        int onTime = 0;
-        double gap = 0;
-        for (int i = 0; i < reached && i < int(s.due.size()); ++i) {
-            const double late = l.commits[i].ms - s.due[i]; // the stamp is the whole millisecond
-            lateness.push_back(std::max(0.0, late));
-            onTime += late < FrameMs;
-            if (i > 0)
-                gap = std::max(gap, l.commits[i].ms - l.commits[i - 1].ms);
-        }
-        worstOnTime = std::min(worstOnTime, onTime);
-        worstGap = std::max(worstGap, gap);
-        onTimes.push_back(onTime);
-        gaps.push_back(gap);
-        met += reached == FramesPerSlide && onTime >= TargetOnTime && gap <= TargetGapMs;
-        std::vector<double> periods; // the program's own pace: hold and repaint
-        for (size_t i = 1; i < s.due.size(); ++i)
-            periods.push_back(s.due[i] - s.due[i - 1]);
-        std::printf("| %d | %.1f | %d | %d | %.0f | %.0f | %.0f | %d | %d |\n", k + 1, Median(periods), reached, onTime, Median(lateness),
-                    lateness.empty() ? 0.0 : *std::max_element(lateness.begin(), lateness.end()), gap, s.stalls,
-                    l.releases);
-        if (check) {
-            if (reached != FramesPerSlide)
-                fail(QStringLiteral("slide %1: %2 of %3 frames reached the compositor").arg(k + 1).arg(reached).arg(FramesPerSlide));
-            for (const Arrival &a : l.commits)
-                if (a.surface != l.commits.front().surface) {
-                    fail(QStringLiteral("slide %1: frames committed on more than one surface").arg(k + 1));
-                    break;
-                }
-            if (reached && (l.commits.front().surface == windowSurface) != onWindow)
-                fail(QStringLiteral("slide %1: frames committed on %2, not on %3").arg(k + 1)
-                         .arg(onWindow ? QStringLiteral("the graph's own surface") : QStringLiteral("the window's surface"),
-                              onWindow ? QStringLiteral("the window's surface") : QStringLiteral("the graph's own surface")));
-            for (size_t i = 0; i < s.unsent.size(); ++i)
-                if (s.unsent[i] != 0)
-                    fail(QStringLiteral("slide %1: %2 bytes of frame %3 were still unsent when frame %4 began")
-                             .arg(k + 1).arg(s.unsent[i]).arg(i).arg(i + 1));
-            if (s.events)
-                fail(QStringLiteral("slide %1: %2 Qt events were delivered during the slide").arg(k + 1).arg(s.events));
-        }
-    }
-    std::printf("\nframes on time per slide: median %.0f, worst %d of %d; largest gap between frames: median %.0f ms, "
-                "worst %.0f ms\n", Median(onTimes), worstOnTime, FramesPerSlide, Median(gaps), worstGap);
-    std::printf("target (at least %d of %d frames on time, no gap above %.0f ms): met by %d of %d slides\n",
-                TargetOnTime, FramesPerSlide, TargetGapMs, met, slides);
-    if (check && !onWindow && !PlacedBeforeWalk(trace, windowSurface))
-        fail(QStringLiteral("the graph's own surface was not placed in the window before the walk began"));
-    if (check && !onWindow && !seen.empty() && !seen.begin()->second.commits.empty()) {
-        // Once the walk has stopped and the window has painted, the graph's own surface shows nothing.
-        const int own = seen.begin()->second.commits.front().surface;
-        QString lastAttach;
-        for (const Message &m : trace)
-            if (!m.event && m.client == client && m.iface == u"wl_surface" && m.id == own && m.name == u"attach")
-                lastAttach = m.args;
-        if (!lastAttach.startsWith(u"nil"))
-            fail(QStringLiteral("the graph's own surface still shows a picture after the walk stopped"));
-    }
-    if (check && !failures)
+    ReportSlides(form, seen, windowSurface, o, fail);
+    if (o.check && !o.onWindow)
+        CheckOwnSurface(trace, seen, client, windowSurface, fail);
+    if (o.check && !failures)
         std::printf("slide_probe: every check passed\n");
     return failures ? 1 : 0;
 }
