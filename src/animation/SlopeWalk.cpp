@@ -13,15 +13,15 @@ constexpr int FrameMilliseconds = 10;
 } // namespace
 
 TSlopeWalk::TSlopeWalk(TMyImage &graph)
-    : Graph_(graph)
-    , Wait_(Delay)
+    : Graph(graph)
+    , Wait(Delay)
 {
 }
 
 TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
 {
-    TMyImage &g = Graph_;
-    TraceDrawn_ = false;
+    TMyImage &g = Graph;
+    TraceDrawn = false;
     try {
         g.SetPenMode(pmCopy);
         g.SetPenWidth(3);
@@ -48,22 +48,22 @@ TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
 
         const TWorldMapping mapping = g.Mapping();
         const TMarks marks = MapMarks(mapping, c, view.ViewBottom, view.ViewTop);
-        Marks_ = marks;
-        MarksRatio_ = mapping.Ratio();
+        Marks = marks;
+        MarksRatio = mapping.Ratio();
         g.SetPenMode(pmNotXor);
-        MarksShown_ = true;
+        FMarksShown = true;
         DrawMarks(); // the cursor line and the triangle
         if (view.ViewBottom < c.CursorF && c.CursorF < band)
             PlaySlide(c);
-        DrawPolyline(Marks_.AxisRise, 2); // still not-xor, red, width 2
+        DrawPolyline(Marks.AxisRise, 2); // still not-xor, red, width 2
 
         g.SetPenMode(pmCopy);
         g.SetPenColor(clRed);
         g.SetPenWidth(3);
-        Marks_.Trace[0] = g.Mapping().WorldToDevice(c.PrevX, c.PrevSlope);
-        Marks_.Trace[1] = Marks_.AxisRise[1];
+        Marks.Trace[0] = g.Mapping().WorldToDevice(c.PrevX, c.PrevSlope);
+        Marks.Trace[1] = Marks.AxisRise[1];
         DrawTracePiece();
-        TraceDrawn_ = true;
+        TraceDrawn = true;
         return TStepEnd::Rested;
     } catch (...) {
         g.SetPenMode(pmCopy); // a full redraw must not draw in not-xor
@@ -89,36 +89,36 @@ TSlopeWalk::TMarks TSlopeWalk::MapMarks(const TWorldMapping &g, const TAnimation
 
 void TSlopeWalk::DrawPolyline(const TDevicePoint *points, int count)
 {
-    Graph_.DrawDevicePolyline(points, count);
+    Graph.DrawDevicePolyline(points, count);
 }
 
 void TSlopeWalk::DrawMarks()
 {
-    TMyImage &g = Graph_;
+    TMyImage &g = Graph;
     g.SetPenColor(clGray);
     g.SetPenWidth(1);
-    DrawPolyline(Marks_.CursorLine, 2);
+    DrawPolyline(Marks.CursorLine, 2);
     g.SetPenColor(clRed);
     g.SetPenWidth(2);
-    DrawPolyline(Marks_.Triangle, 4);
+    DrawPolyline(Marks.Triangle, 4);
 }
 
 // The last trace piece, in copy mode, red, width 3.
 void TSlopeWalk::DrawTracePiece()
 {
-    Graph_.SetPenColor(clRed);
-    Graph_.SetPenWidth(3);
-    DrawPolyline(Marks_.Trace, 2);
+    Graph.SetPenColor(clRed);
+    Graph.SetPenWidth(3);
+    DrawPolyline(Marks.Trace, 2);
 }
 
 void TSlopeWalk::PlaySlide(TAnimationCursor &c)
 {
-    TMyImage &g = Graph_;
+    TMyImage &g = Graph;
     for (int n = SlideFrames - 1; n >= 1; --n) {
         c.SlideX = double(n) / SlideFrames + c.CursorX;
         c.SlideY = double(n) * c.CursorF / SlideFrames;
         g.DrawLine(c.SlideX, c.SlideY, c.SlideX, c.SlideY + c.CursorSlope);
-        Wait_(FrameMilliseconds);
+        Wait(FrameMilliseconds);
         g.Repaint();
         g.DrawLine(c.SlideX, c.SlideY, c.SlideX, c.SlideY + c.CursorSlope);
     }
@@ -126,26 +126,26 @@ void TSlopeWalk::PlaySlide(TAnimationCursor &c)
 
 void TSlopeWalk::EraseMarks(TAnimationCursor &c)
 {
-    TMyImage &g = Graph_;
+    TMyImage &g = Graph;
     try {
         // Made anew at another ratio, the picture holds the old one stretched, marks and all, off the
         // device pixels they were drawn on: drawn there again they would add pixels of neither scene.
-        if (MarksShown_ && g.PrepareDrawing().Ratio() != MarksRatio_)
-            MarksShown_ = false;
-        if (MarksShown_) {
+        if (FMarksShown && g.PrepareDrawing().Ratio() != MarksRatio)
+            FMarksShown = false;
+        if (FMarksShown) {
             g.SetPenMode(pmNotXor);
             g.SetPenColor(clRed);
             g.SetPenWidth(2);
-            DrawPolyline(Marks_.AxisRise, 2);
-            DrawPolyline(Marks_.Triangle, 4);
+            DrawPolyline(Marks.AxisRise, 2);
+            DrawPolyline(Marks.Triangle, 4);
             g.SetPenColor(clGray);
             g.SetPenWidth(1);
-            DrawPolyline(Marks_.CursorLine, 2);
+            DrawPolyline(Marks.CursorLine, 2);
             g.SetPenMode(pmCopy);
-            MarksShown_ = false;
+            FMarksShown = false;
             // The trace piece was drawn over the marks in copy mode, so drawing the marks again has
             // turned the pixels where they crossed it: the same piece once more puts them back.
-            if (TraceDrawn_)
+            if (TraceDrawn)
                 DrawTracePiece();
         }
         c.PrevX = c.CursorX;

@@ -27,7 +27,7 @@ class TSlopeWalk {
 public:
     explicit TSlopeWalk(TMyImage &graph);
 
-    void SetFrameWait(TFrameWait wait) { Wait_ = std::move(wait); }
+    void SetFrameWait(TFrameWait wait) { Wait = std::move(wait); }
 
     // Advances at least once, and on while F or f is outside the band |y| < ViewTop + 1, drawing
     // the walked axis and F thick; where it rests: the cursor line, the slope triangle, the slide,
@@ -39,8 +39,8 @@ public:
     // redraw that the new ratio asks for. On an error the pen is left in copy mode.
     void EraseMarks(TAnimationCursor &c);
     // A full redraw painted over the picture: the marks are gone.
-    void PictureRepainted() { MarksShown_ = TraceDrawn_ = false; }
-    bool MarksShown() const { return MarksShown_; }
+    void PictureRepainted() { FMarksShown = TraceDrawn = false; }
+    bool MarksShown() const { return FMarksShown; }
 
 private:
     // The device pixels of one step's marks, mapped before any of them is drawn so that a mark is
@@ -58,10 +58,10 @@ private:
     void DrawTracePiece();
     void PlaySlide(TAnimationCursor &c);
 
-    TMyImage &Graph_;
-    TFrameWait Wait_;
-    bool MarksShown_ = false;
-    bool TraceDrawn_ = false; // the shown marks' step ended with its trace piece
-    TMarks Marks_;
-    qreal MarksRatio_ = 1; // the picture's device pixel ratio when they were mapped
+    TMyImage &Graph;
+    TFrameWait Wait;
+    bool FMarksShown = false;
+    bool TraceDrawn = false; // the shown marks' step ended with its trace piece
+    TMarks Marks;
+    qreal MarksRatio = 1; // the picture's device pixel ratio when they were mapped
 };

@@ -56,15 +56,15 @@ const std::string &DoubleOverflowThreshold()
 // The integer digits followed by the fraction digits, as one sequence.
 class TDigits {
 public:
-    TDigits(QStringView integer, QStringView fraction) : Integer_(integer), Fraction_(fraction) {}
-    qsizetype size() const { return Integer_.size() + Fraction_.size(); }
+    TDigits(QStringView integer, QStringView fraction) : Integer(integer), Fraction(fraction) {}
+    qsizetype size() const { return Integer.size() + Fraction.size(); }
     char operator[](qsizetype i) const
     {
-        return char(i < Integer_.size() ? Integer_[i].unicode() : Fraction_[i - Integer_.size()].unicode());
+        return char(i < Integer.size() ? Integer[i].unicode() : Fraction[i - Integer.size()].unicode());
     }
 
 private:
-    QStringView Integer_, Fraction_;
+    QStringView Integer, Fraction;
 };
 
 // Compares digits[first .. first + count) with a digit string; both start and end with a non-zero

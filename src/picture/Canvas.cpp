@@ -44,93 +44,93 @@ void TCanvas::SetSize(QSize size, qreal ratio, QSize device)
 {
     size = size.expandedTo(QSize(1, 1));
     device = device.expandedTo(QSize(1, 1));
-    if (Picture_.size() == device && LogicalSize_ == size && Ratio_ == ratio)
+    if (FPicture.size() == device && FLogicalSize == size && FRatio == ratio)
         return;
     Flush();
     QImage picture = NewPicture(device);
     picture.setDevicePixelRatio(ratio);
-    if (!Picture_.isNull()) {
+    if (!FPicture.isNull()) {
         QPainter painter(&picture); // at the same ratio, pixel for pixel
-        painter.drawImage(0, 0, Picture_);
+        painter.drawImage(0, 0, FPicture);
     }
-    Picture_ = std::move(picture);
-    LogicalSize_ = size;
-    Ratio_ = ratio;
+    FPicture = std::move(picture);
+    FLogicalSize = size;
+    FRatio = ratio;
     UpdateDevicePen();
-    MarkDirty(Picture_.rect());
+    MarkDirty(FPicture.rect());
 }
 
 void TCanvas::SetPenWidth(int width)
 {
-    Pen_.Width = width;
+    FPen.Width = width;
     UpdateDevicePen();
 }
 
 void TCanvas::UpdateDevicePen()
 {
-    DeviceWidth_ = DevicePixels(Pen_.Width, Ratio_);
-    DeviceDash_ = DevicePixels(1, Ratio_);
+    DeviceWidth = DevicePixels(FPen.Width, FRatio);
+    DeviceDash = DevicePixels(1, FRatio);
 }
 
 TPen TCanvas::DrawnPen() const
 {
-    TPen pen = Pen_;
-    pen.Width = DeviceWidth_;
-    pen.Dash = DeviceDash_;
+    TPen pen = FPen;
+    pen.Width = DeviceWidth;
+    pen.Dash = DeviceDash;
     return pen;
 }
 
 void TCanvas::FillRect(const QRect &rect)
 {
-    const QRect area = rect.normalized() & Picture_.rect();
-    if (Brush_.Style == bsClear || area.isEmpty())
+    const QRect area = rect.normalized() & FPicture.rect();
+    if (FBrush.Style == bsClear || area.isEmpty())
         return;
-    const std::uint32_t pixel = ColorToPixel(Brush_.Color);
-    if (area == Picture_.rect() && Picture_.depth() == 32) {
-        Kept_.Clear(); // painted over anyway
-        FillPending_ = true;
-        FillPixel_ = pixel;
+    const std::uint32_t pixel = ColorToPixel(FBrush.Color);
+    if (area == FPicture.rect() && FPicture.depth() == 32) {
+        Kept.Clear(); // painted over anyway
+        FillPending = true;
+        FillPixel = pixel;
     } else {
         Flush();
         for (int y = area.top(); y <= area.bottom(); ++y)
-            FillPixels(reinterpret_cast<std::uint32_t *>(Picture_.scanLine(y)) + area.left(), area.width(), pixel);
+            FillPixels(reinterpret_cast<std::uint32_t *>(FPicture.scanLine(y)) + area.left(), area.width(), pixel);
     }
     MarkDirty(area);
 }
 
 void TCanvas::MoveTo(TDevicePoint p)
 {
-    PenPos_ = p;
-    DotPhase_ = 0;
+    FPenPos = p;
+    DotPhase = 0;
 }
 
 void TCanvas::LineTo(TDevicePoint p)
 {
     // A line of no length draws nothing and leaves the dot phase as it was; nothing need be written
     // out for it.
-    if (!Picture_.isNull() && p != PenPos_ && !DeferStraight(PenPos_, p)) {
+    if (!FPicture.isNull() && p != FPenPos && !DeferStraight(FPenPos, p)) {
         Flush();
-        MarkDirty(RasterLine(Picture_, ClipRect(), PenPos_, p, DrawnPen(), DotPhase_));
+        MarkDirty(RasterLine(FPicture, ClipRect(), FPenPos, p, DrawnPen(), DotPhase));
     }
-    PenPos_ = p;
+    FPenPos = p;
 }
 
 void TCanvas::PolylineTo(const TDevicePoint *points, std::size_t count)
 {
     if (count == 0)
         return;
-    if (!Picture_.isNull()) {
+    if (!FPicture.isNull()) {
         // Drawn at once rather than kept back: after the flush nothing is pending, so the pixels are
         // the same either way.
         Flush();
-        MarkDirty(RasterPolyline(Picture_, PenPos_, points, count, DrawnPen(), DotPhase_));
+        MarkDirty(RasterPolyline(FPicture, FPenPos, points, count, DrawnPen(), DotPhase));
     }
-    PenPos_ = points[count - 1];
+    FPenPos = points[count - 1];
 }
 
 bool TCanvas::KeepsStraights() const
 {
-    return DeviceWidth_ <= MaxKeptWidth && Pen_.Mode == pmCopy && Picture_.depth() == 32;
+    return DeviceWidth <= MaxKeptWidth && FPen.Mode == pmCopy && FPicture.depth() == 32;
 }
 
 namespace {
@@ -185,8 +185,8 @@ bool TCanvas::Span(std::int64_t start, std::int64_t end, int along, std::uint64_
     TSteps steps = StepsOnPicture(start, end, along);
     line.Period = line.On = 1;
     line.Origin = 0;
-    if (Pen_.Style == psDot) {
-        const std::int64_t dash = DeviceDash_, period = 2 * dash;
+    if (FPen.Style == psDot) {
+        const std::int64_t dash = DeviceDash, period = 2 * dash;
         const std::int64_t p = std::int64_t(phase % std::uint64_t(period));
         TrimToDots(steps, p, dash);
         line.Period = int(period);
@@ -206,12 +206,12 @@ bool TCanvas::Span(std::int64_t start, std::int64_t end, int along, std::uint64_
 void TCanvas::KeepStraight(bool vertical, std::int64_t fixed, TStraight line, int &lo, int &hi)
 {
     // The rasterizer's span across a line of width w: (w - 1) / 2 before the step, w / 2 after it.
-    const int across = vertical ? Picture_.width() : Picture_.height();
-    for (std::int64_t f = fixed - (DeviceWidth_ - 1) / 2; f <= fixed + DeviceWidth_ / 2; ++f) {
+    const int across = vertical ? FPicture.width() : FPicture.height();
+    for (std::int64_t f = fixed - (DeviceWidth - 1) / 2; f <= fixed + DeviceWidth / 2; ++f) {
         if (f < 0 || f >= across)
             continue;
         line.Fixed = int(f);
-        Kept_.Keep(vertical, line);
+        Kept.Keep(vertical, line);
         lo = std::min(lo, int(f));
         hi = std::max(hi, int(f));
     }
@@ -222,12 +222,12 @@ bool TCanvas::DeferStraight(TDevicePoint from, TDevicePoint to)
     const bool vertical = from.X == to.X;
     if ((!vertical && from.Y != to.Y) || from == to || !KeepsStraights())
         return false;
-    TStraight line{Kept_.RunOf(ColorToPixel(Pen_.Color)), 0, 0, 0};
+    TStraight line{Kept.RunOf(ColorToPixel(FPen.Color)), 0, 0, 0};
     const std::int64_t fixed = vertical ? from.X : from.Y;
     const std::int64_t start = vertical ? from.Y : from.X, end = vertical ? to.Y : to.X;
-    const std::uint64_t phase = DotPhase_;
-    DotPhase_ += static_cast<std::uint64_t>(std::abs(end - start));
-    const int along = vertical ? Picture_.height() : Picture_.width();
+    const std::uint64_t phase = DotPhase;
+    DotPhase += static_cast<std::uint64_t>(std::abs(end - start));
+    const int along = vertical ? FPicture.height() : FPicture.width();
     int lo = INT_MAX, hi = -1;
     if (Span(start, end, along, phase, line))
         KeepStraight(vertical, fixed, line, lo, hi);
@@ -242,7 +242,7 @@ void TCanvas::StraightsTo(bool vertical, const std::int64_t *fixed, std::size_t 
 {
     if (count == 0)
         return;
-    if (Picture_.isNull() || from == to || !KeepsStraights()) {
+    if (FPicture.isNull() || from == to || !KeepsStraights()) {
         for (std::size_t k = 0; k < count; ++k) {
             vertical ? MoveTo(fixed[k], from) : MoveTo(from, fixed[k]);
             vertical ? LineTo(fixed[k], to) : LineTo(to, fixed[k]);
@@ -250,8 +250,8 @@ void TCanvas::StraightsTo(bool vertical, const std::int64_t *fixed, std::size_t 
         return;
     }
     // Each line starts afresh from its MoveTo, so all of them cover the same span along.
-    TStraight line{Kept_.RunOf(ColorToPixel(Pen_.Color)), 0, 0, 0};
-    const int along = vertical ? Picture_.height() : Picture_.width();
+    TStraight line{Kept.RunOf(ColorToPixel(FPen.Color)), 0, 0, 0};
+    const int along = vertical ? FPicture.height() : FPicture.width();
     int lo = INT_MAX, hi = -1;
     if (Span(from, to, along, 0, line))
         for (std::size_t k = 0; k < count; ++k)
@@ -260,29 +260,29 @@ void TCanvas::StraightsTo(bool vertical, const std::int64_t *fixed, std::size_t 
         MarkDirty(vertical ? QRect(QPoint(lo, line.First), QPoint(hi, line.Last))
                            : QRect(QPoint(line.First, lo), QPoint(line.Last, hi)));
     const std::int64_t f = fixed[count - 1];
-    PenPos_ = vertical ? TDevicePoint(f, to) : TDevicePoint(to, f);
-    DotPhase_ = static_cast<std::uint64_t>(std::abs(to - from));
+    FPenPos = vertical ? TDevicePoint(f, to) : TDevicePoint(to, f);
+    DotPhase = static_cast<std::uint64_t>(std::abs(to - from));
 }
 
 void TCanvas::Flush()
 {
-    if (!FillPending_ && Kept_.Empty())
+    if (!FillPending && Kept.Empty())
         return;
-    Kept_.Write(Picture_, FillPending_, FillPixel_);
-    FillPending_ = false;
+    Kept.Write(FPicture, FillPending, FillPixel);
+    FillPending = false;
 }
 
 QRect TCanvas::TakeDirty()
 {
-    return std::exchange(Dirty_, QRect());
+    return std::exchange(Dirty, QRect());
 }
 
 void TCanvas::MarkDirty(const QRect &rect)
 {
     if (rect.isEmpty())
         return;
-    const bool first = Dirty_.isEmpty();
-    Dirty_ |= rect;
-    if (first && OnDirty_)
-        OnDirty_();
+    const bool first = Dirty.isEmpty();
+    Dirty |= rect;
+    if (first && OnDirty)
+        OnDirty();
 }

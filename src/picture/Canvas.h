@@ -23,32 +23,32 @@ public:
     // The same, `device` pixels in size: those a screen shows the picture on.
     void SetSize(QSize size, qreal ratio, QSize device);
     // Device pixels.
-    QSize Size() const { return Picture_.size(); }
-    QSize LogicalSize() const { return LogicalSize_; }
-    qreal Ratio() const { return Ratio_; }
+    QSize Size() const { return FPicture.size(); }
+    QSize LogicalSize() const { return FLogicalSize; }
+    qreal Ratio() const { return FRatio; }
     // The picture as written so far: what is kept back (see Flush) is not in it yet.
-    const QImage &Picture() const { return Picture_; }
+    const QImage &Picture() const { return FPicture; }
     // Writes the kept-back fill and straight lines into the picture; afterwards Picture() holds
     // everything drawn. Whatever reads the picture (a paint, a copy) flushes first.
     void Flush();
 
     // The pen as the program set it; its width in logical pixels.
-    const TPen &Pen() const { return Pen_; }
-    void SetPenColor(TColor color) { Pen_.Color = color; }
-    void SetPenStyle(TPenStyle style) { Pen_.Style = style; }
+    const TPen &Pen() const { return FPen; }
+    void SetPenColor(TColor color) { FPen.Color = color; }
+    void SetPenStyle(TPenStyle style) { FPen.Style = style; }
     void SetPenWidth(int width);
-    void SetPenMode(TPenMode mode) { Pen_.Mode = mode; }
+    void SetPenMode(TPenMode mode) { FPen.Mode = mode; }
 
-    const TBrush &Brush() const { return Brush_; }
-    void SetBrushColor(TColor color) { Brush_.Color = color; }
-    void SetBrushStyle(TBrushStyle style) { Brush_.Style = style; }
+    const TBrush &Brush() const { return FBrush; }
+    void SetBrushColor(TColor color) { FBrush.Color = color; }
+    void SetBrushStyle(TBrushStyle style) { FBrush.Style = style; }
 
     // The drawable area in device pixels: on a picture, the whole picture.
-    QRect ClipRect() const { return Picture_.rect(); }
+    QRect ClipRect() const { return FPicture.rect(); }
     // Fills the rectangle (device pixels) with the brush; a clear brush fills nothing.
     void FillRect(const QRect &rect);
 
-    TDevicePoint PenPos() const { return PenPos_; }
+    TDevicePoint PenPos() const { return FPenPos; }
     // Moves the current position without drawing; a dotted pen starts its pattern afresh.
     void MoveTo(TDevicePoint p);
     void MoveTo(std::int64_t x, std::int64_t y) { MoveTo(TDevicePoint(x, y)); }
@@ -67,7 +67,7 @@ public:
     // What changed since the last call, in device pixels, and nothing afterwards.
     QRect TakeDirty();
     // Told once whenever the first change after a TakeDirty is made.
-    void SetOnDirty(std::function<void()> onDirty) { OnDirty_ = std::move(onDirty); }
+    void SetOnDirty(std::function<void()> onDirty) { OnDirty = std::move(onDirty); }
 
 private:
     // A fill of the whole picture and the copy-mode straight lines that follow it (a grid, the axes
@@ -87,17 +87,17 @@ private:
     void UpdateDevicePen();
     void MarkDirty(const QRect &rect);
 
-    QImage Picture_;
-    QSize LogicalSize_;
-    qreal Ratio_ = 1;
-    TPen Pen_;
-    int DeviceWidth_ = 1, DeviceDash_ = 1;
-    TBrush Brush_;
-    TDevicePoint PenPos_;
-    std::uint64_t DotPhase_ = 0;
-    QRect Dirty_;
-    std::function<void()> OnDirty_;
-    bool FillPending_ = false;
-    std::uint32_t FillPixel_ = 0;
-    TStraightRows Kept_;
+    QImage FPicture;
+    QSize FLogicalSize;
+    qreal FRatio = 1;
+    TPen FPen;
+    int DeviceWidth = 1, DeviceDash = 1;
+    TBrush FBrush;
+    TDevicePoint FPenPos;
+    std::uint64_t DotPhase = 0;
+    QRect Dirty;
+    std::function<void()> OnDirty;
+    bool FillPending = false;
+    std::uint32_t FillPixel = 0;
+    TStraightRows Kept;
 };

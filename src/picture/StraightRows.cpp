@@ -28,16 +28,16 @@ void WriteLine(std::uint32_t *row, const TStraight &line, std::uint32_t pixel)
 
 void TStraightRows::Clear()
 {
-    Columns_.clear();
-    Rows_.clear();
-    RunPixels_.clear();
+    Columns.clear();
+    Rows.clear();
+    RunPixels.clear();
 }
 
 int TStraightRows::RunOf(std::uint32_t pixel)
 {
-    if (RunPixels_.empty() || RunPixels_.back() != pixel)
-        RunPixels_.push_back(pixel);
-    return int(RunPixels_.size()) - 1;
+    if (RunPixels.empty() || RunPixels.back() != pixel)
+        RunPixels.push_back(pixel);
+    return int(RunPixels.size()) - 1;
 }
 
 // A row is worth copying from a written row of its kind only when its lines paint more than a
@@ -54,23 +54,23 @@ public:
     // The row written for this kind, or null.
     const std::uint32_t *Find(const TKind &kind) const
     {
-        const auto same = std::find(Kinds_, Kinds_ + Count_, kind);
-        return same != Kinds_ + Count_ ? Rows_[same - Kinds_] : nullptr;
+        const auto same = std::find(Kinds, Kinds + Count, kind);
+        return same != Kinds + Count ? Rows[same - Kinds] : nullptr;
     }
     // The first few kinds only: a grid of one pen has at most four.
     void Remember(const TKind &kind, const std::uint32_t *row)
     {
-        if (Count_ < MaxKinds) {
-            Kinds_[Count_] = kind;
-            Rows_[Count_++] = row;
+        if (Count < MaxKinds) {
+            Kinds[Count] = kind;
+            Rows[Count++] = row;
         }
     }
 
 private:
     static constexpr std::size_t MaxKinds = 8;
-    TKind Kinds_[MaxKinds];
-    const std::uint32_t *Rows_[MaxKinds];
-    std::size_t Count_ = 0;
+    TKind Kinds[MaxKinds];
+    const std::uint32_t *Rows[MaxKinds];
+    std::size_t Count = 0;
 };
 
 void TStraightRows::Write(QImage &picture, bool fill, std::uint32_t fillPixel)
@@ -114,9 +114,9 @@ std::pair<int, int> TStraightRows::RowsTouched(int height, bool fill) const
         top = 0;
         bottom = height - 1;
     }
-    for (const TStraight &c : Columns_)
+    for (const TStraight &c : Columns)
         top = std::min(top, c.First), bottom = std::max(bottom, c.Last);
-    for (const TStraight &r : Rows_)
+    for (const TStraight &r : Rows)
         top = std::min(top, r.Fixed), bottom = std::max(bottom, r.Fixed);
     return {top, bottom};
 }
@@ -124,7 +124,7 @@ std::pair<int, int> TStraightRows::RowsTouched(int height, bool fill) const
 std::size_t TStraightRows::RowLinesOf(int y, std::size_t &next) const
 {
     const std::size_t begin = next;
-    while (next < Rows_.size() && Rows_[next].Fixed == y)
+    while (next < Rows.size() && Rows[next].Fixed == y)
         ++next;
     return begin;
 }
@@ -139,7 +139,7 @@ TStraightRows::TCrossing TStraightRows::Crossing(const std::vector<TShape> &shap
             crossing.Drawn += shapes[s].End - shapes[s].Begin;
         }
     for (std::size_t r = rowsBegin; r < rowsEnd; ++r) {
-        const TStraight &line = Rows_[r];
+        const TStraight &line = Rows[r];
         crossing.Drawn += std::size_t(line.Last - line.First) * std::size_t(line.On) / std::size_t(line.Period) + 1;
     }
     return crossing;
@@ -150,21 +150,21 @@ TStraightRows::TKind TStraightRows::KindOf(std::uint64_t shapes, std::size_t row
 {
     if (rowsEnd - rowsBegin != 1)
         return {shapes, 0, 0, 0, 0, 0, 0};
-    const TStraight &r = Rows_[rowsBegin];
+    const TStraight &r = Rows[rowsBegin];
     return {shapes, r.Run, r.First, r.Last, r.Period, r.On, r.Origin};
 }
 
 std::vector<TStraightRows::TShape> TStraightRows::GroupColumns()
 {
-    std::sort(Columns_.begin(), Columns_.end(), [](const TStraight &a, const TStraight &b) {
+    std::sort(Columns.begin(), Columns.end(), [](const TStraight &a, const TStraight &b) {
         return std::tie(a.Run, a.Period, a.On, a.Origin, a.First, a.Last, a.Fixed) <
                std::tie(b.Run, b.Period, b.On, b.Origin, b.First, b.Last, b.Fixed);
     });
     std::vector<TShape> shapes;
-    for (std::size_t begin = 0; begin < Columns_.size();) {
-        const TStraight &c = Columns_[begin];
+    for (std::size_t begin = 0; begin < Columns.size();) {
+        const TStraight &c = Columns[begin];
         std::size_t end = begin + 1;
-        while (end < Columns_.size() && Columns_[end].Run == c.Run && Columns_[end].SamePixels(c))
+        while (end < Columns.size() && Columns[end].Run == c.Run && Columns[end].SamePixels(c))
             ++end;
         shapes.push_back({begin, end, c});
         begin = end;
@@ -174,7 +174,7 @@ std::vector<TStraightRows::TShape> TStraightRows::GroupColumns()
 
 void TStraightRows::SortRows()
 {
-    std::sort(Rows_.begin(), Rows_.end(),
+    std::sort(Rows.begin(), Rows.end(),
               [](const TStraight &a, const TStraight &b) { return std::tie(a.Fixed, a.Run) < std::tie(b.Fixed, b.Run); });
 }
 
@@ -184,15 +184,15 @@ void TStraightRows::WriteRow(std::uint32_t *row, int y, std::size_t rowsBegin, s
     std::size_t r = rowsBegin;
     for (std::size_t s = 0; s < shapes.size(); ++s) {
         const TShape &shape = shapes[s];
-        for (; r < rowsEnd && Rows_[r].Run < shape.Pixels.Run; ++r)
-            WriteLine(row, Rows_[r], RunPixels_[std::size_t(Rows_[r].Run)]);
+        for (; r < rowsEnd && Rows[r].Run < shape.Pixels.Run; ++r)
+            WriteLine(row, Rows[r], RunPixels[std::size_t(Rows[r].Run)]);
         // Beyond the mask's shapes there is no bit: tested afresh.
         if (s < MaxMaskedShapes ? (crossing >> s) & 1 : shape.Pixels.Paints(y)) {
-            const std::uint32_t pixel = RunPixels_[std::size_t(shape.Pixels.Run)];
+            const std::uint32_t pixel = RunPixels[std::size_t(shape.Pixels.Run)];
             for (std::size_t c = shape.Begin; c < shape.End; ++c)
-                row[Columns_[c].Fixed] = pixel;
+                row[Columns[c].Fixed] = pixel;
         }
     }
     for (; r < rowsEnd; ++r)
-        WriteLine(row, Rows_[r], RunPixels_[std::size_t(Rows_[r].Run)]);
+        WriteLine(row, Rows[r], RunPixels[std::size_t(Rows[r].Run)]);
 }

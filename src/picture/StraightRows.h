@@ -36,14 +36,14 @@ struct TStraight {
 
 class TStraightRows {
 public:
-    bool Empty() const { return Columns_.empty() && Rows_.empty(); }
+    bool Empty() const { return Columns.empty() && Rows.empty(); }
     // Forgets every kept-back line: a fill paints over them anyway.
     void Clear();
     // The run a line of this colour drawn now belongs to. Lines are kept in runs of one colour; in
     // each row the runs are written in drawing order, so where lines of two colours cross the later
     // still wins.
     int RunOf(std::uint32_t pixel);
-    void Keep(bool vertical, const TStraight &line) { (vertical ? Columns_ : Rows_).push_back(line); }
+    void Keep(bool vertical, const TStraight &line) { (vertical ? Columns : Rows).push_back(line); }
     // Writes the lines into the picture, and before them `fillPixel` into every row when `fill`;
     // then forgets them.
     void Write(QImage &picture, bool fill, std::uint32_t fillPixel);
@@ -51,7 +51,7 @@ public:
 private:
     // Vertical lines of one run that paint the same rows, written together.
     struct TShape {
-        std::size_t Begin, End; // in Columns_
+        std::size_t Begin, End; // in Columns
         TStraight Pixels;       // Fixed unused
     };
     // Over a fill, a row's pixels depend only on which shapes cross it and which one row line lies
@@ -90,6 +90,6 @@ private:
     void WriteRow(std::uint32_t *row, int y, std::size_t rowsBegin, std::size_t rowsEnd,
                   const std::vector<TShape> &shapes, std::uint64_t crossing) const;
 
-    std::vector<TStraight> Columns_, Rows_;
-    std::vector<std::uint32_t> RunPixels_; // the colour of each run
+    std::vector<TStraight> Columns, Rows;
+    std::vector<std::uint32_t> RunPixels; // the colour of each run
 };

@@ -211,7 +211,7 @@ void TMyImage2::DrawGrid(double xmin, double xmax, double ymin, double ymax)
 TMyImage3::TMyImage3(TPanel *owner)
     : TMyImage2(owner)
 {
-    FViewing = TViewingSetup();
+    Viewing = TViewingSetup();
 }
 
 void TMyImage3::PlotSteps(RealFunction fn, std::uint16_t count, double from, double to)

@@ -97,7 +97,7 @@ public:
     void PlotFunction(RealFunction fn, double from, double to);
 
 private:
-    TViewingSetup FViewing;
+    TViewingSetup Viewing;
 };
 
 // The class the program instantiates.

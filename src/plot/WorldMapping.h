@@ -40,14 +40,14 @@ public:
     // The device pixel of an exact logical position (see WorldToDevice).
     std::int64_t DevicePixel(long double exact) const;
 
-    const TMatrix &Matrix() const { return Matrix_; }
-    std::int32_t OriginX() const { return OriginX_; }
-    std::int32_t OriginY() const { return OriginY_; }
-    std::int32_t Scale() const { return Scale_; }
-    qreal Ratio() const { return Ratio_; }
+    const TMatrix &Matrix() const { return FMatrix; }
+    std::int32_t OriginX() const { return FOriginX; }
+    std::int32_t OriginY() const { return FOriginY; }
+    std::int32_t Scale() const { return FScale; }
+    qreal Ratio() const { return FRatio; }
 
 private:
-    TMatrix Matrix_;
-    std::int32_t OriginX_, OriginY_, Scale_;
-    qreal Ratio_;
+    TMatrix FMatrix;
+    std::int32_t FOriginX, FOriginY, FScale;
+    qreal FRatio;
 };

@@ -56,7 +56,7 @@ TScrollBar::TScrollBar(Qt::Orientation orientation, QWidget *parent)
 
 void TScrollBar::SetUpward(bool upward)
 {
-    Upward_ = upward;
+    Upward = upward;
     setInvertedAppearance(upward);
     setInvertedControls(upward);
 }
@@ -65,7 +65,7 @@ void TScrollBar::FlipStep(int action)
 {
     // The arrows and the track halves keep their places when the appearance is inverted, so their
     // steps must be turned round: the position has moved, the value not yet.
-    if (!Upward_)
+    if (!Upward)
         return;
     int step = 0;
     switch (action) {
@@ -81,14 +81,14 @@ void TScrollBar::FlipStep(int action)
 void TScrollBar::mousePressEvent(QMouseEvent *event)
 {
     QScrollBar::mousePressEvent(event);
-    Pressed_ = isSliderDown() || event->isAccepted();
+    Pressed = isSliderDown() || event->isAccepted();
 }
 
 void TScrollBar::mouseReleaseEvent(QMouseEvent *event)
 {
     QScrollBar::mouseReleaseEvent(event);
-    if (Pressed_ && event->buttons() == Qt::NoButton) {
-        Pressed_ = false;
+    if (Pressed && event->buttons() == Qt::NoButton) {
+        Pressed = false;
         emit EndScroll();
     }
 }

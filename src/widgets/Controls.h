@@ -31,14 +31,14 @@ class TButton : public QPushButton {
     Q_OBJECT
 public:
     TButton(const QString &caption, QWidget *parent);
-    int Tag() const { return Tag_; }
-    void SetTag(int tag) { Tag_ = tag; }
+    int Tag() const { return FTag; }
+    void SetTag(int tag) { FTag = tag; }
     // The caption, and the name a screen reader says: the same words without the ideographic
     // spaces that only spread them across the button.
     void SetCaption(const QString &caption);
 
 private:
-    int Tag_ = 0;
+    int FTag = 0;
 };
 
 // A scroll bar that tells when a scroll action has ended: the thumb, an arrow or the track let go
@@ -63,8 +63,8 @@ protected:
 private:
     void FlipStep(int action);
 
-    bool Pressed_ = false;
-    bool Upward_ = false;
+    bool Pressed = false;
+    bool Upward = false;
 };
 
 // A track bar whose position stands for a quantity Factor times as large (the zoom's pixels per unit
@@ -73,9 +73,9 @@ class TTrackBar : public QSlider {
     Q_OBJECT
 public:
     using QSlider::QSlider;
-    void SetValueFactor(int factor) { Factor_ = factor; }
-    int ValueFactor() const { return Factor_; }
+    void SetValueFactor(int factor) { Factor = factor; }
+    int ValueFactor() const { return Factor; }
 
 private:
-    int Factor_ = 1;
+    int Factor = 1;
 };

@@ -13,8 +13,8 @@ TImageControl::TImageControl(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true); // moves arrive without a button held, as the handlers expect
     setFocusPolicy(Qt::NoFocus);
-    Canvas_.SetOnDirty([this] { QMetaObject::invokeMethod(this, &TImageControl::FlushDirty, Qt::QueuedConnection); });
-    Presenter_ = TPresenter::For(*this);
+    FCanvas.SetOnDirty([this] { QMetaObject::invokeMethod(this, &TImageControl::FlushDirty, Qt::QueuedConnection); });
+    Presenter = TPresenter::For(*this);
 }
 
 TImageControl::~TImageControl() = default;
@@ -23,12 +23,12 @@ void TImageControl::FitPicture()
 {
     const qreal ratio = devicePixelRatioF();
     const QSize device = ScreenPixels(ratio);
-    if (!Created_ || Canvas_.LogicalSize() != size() || Canvas_.Ratio() != ratio || Canvas_.Size() != device) {
+    if (!Created || FCanvas.LogicalSize() != size() || FCanvas.Ratio() != ratio || FCanvas.Size() != device) {
         // Whoever draws first at a new ratio, the picture now holds the old one's pixels stretched:
         // the graph must be drawn anew.
-        const bool newRatio = Created_ && Canvas_.Ratio() != ratio;
-        Canvas_.SetSize(size(), ratio, device);
-        Created_ = true;
+        const bool newRatio = Created && FCanvas.Ratio() != ratio;
+        FCanvas.SetSize(size(), ratio, device);
+        Created = true;
         if (newRatio)
             SendRatioChanged();
     }
@@ -36,29 +36,29 @@ void TImageControl::FitPicture()
 
 void TImageControl::Repaint()
 {
-    const QRect dirty = Canvas_.TakeDirty();
+    const QRect dirty = FCanvas.TakeDirty();
     if (dirty.isEmpty())
         return;
-    Canvas_.Flush(); // the kept-back lines too: a piece of the walked axis, say
-    Presenter_->ShowNow(dirty);
+    FCanvas.Flush(); // the kept-back lines too: a piece of the walked axis, say
+    Presenter->ShowNow(dirty);
 }
 
 void TImageControl::FlushDirty()
 {
-    const QRect dirty = Canvas_.TakeDirty();
+    const QRect dirty = FCanvas.TakeDirty();
     if (!dirty.isEmpty())
-        Presenter_->ShowLater(dirty);
+        Presenter->ShowLater(dirty);
 }
 
 void TImageControl::hideEvent(QHideEvent *event)
 {
-    Presenter_->Hidden();
+    Presenter->Hidden();
     QWidget::hideEvent(event);
 }
 
 QRect TImageControl::LogicalArea(const QRect &device) const
 {
-    const qreal ratio = Canvas_.Ratio();
+    const qreal ratio = FCanvas.Ratio();
     if (ratio == 1)
         return device;
     // Device pixel i covers logical [i / ratio, (i + 1) / ratio).
@@ -81,7 +81,7 @@ QSize TImageControl::ScreenPixels(qreal ratio) const
 
 void TImageControl::CheckRatio()
 {
-    if (Created_ && devicePixelRatioF() != Canvas_.Ratio())
+    if (Created && devicePixelRatioF() != FCanvas.Ratio())
         SendRatioChanged();
 }
 
@@ -89,14 +89,14 @@ void TImageControl::CheckRatio()
 // that answers it finds the picture at the new ratio and sends nothing more.
 void TImageControl::SendRatioChanged()
 {
-    if (RatioChangePending_)
+    if (RatioChangePending)
         return;
-    RatioChangePending_ = true;
+    RatioChangePending = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
             emit RatioChanged();
-            RatioChangePending_ = false;
+            RatioChangePending = false;
         },
         Qt::QueuedConnection);
 }
@@ -117,8 +117,8 @@ void TImageControl::paintEvent(QPaintEvent *event)
     CheckRatio();
     QPainter painter(this);
     const QRect area = event->rect(); // logical pixels
-    Canvas_.Flush();
-    const QImage &picture = Canvas_.Picture();
+    FCanvas.Flush();
+    const QImage &picture = FCanvas.Picture();
     const qreal ratio = picture.devicePixelRatio();
     const QRect device = QRect(QPoint(int(std::floor(area.left() * ratio)), int(std::floor(area.top() * ratio))),
                                QPoint(int(std::ceil((area.right() + 1) * ratio)) - 1,
@@ -140,7 +140,7 @@ void TImageControl::paintEvent(QPaintEvent *event)
     const QRegion uncovered = QRegion(area) - QRegion(LogicalArea(picture.rect()));
     for (const QRect &rect : uncovered)
         painter.fillRect(rect, Qt::white);
-    Presenter_->Painted(device);
+    Presenter->Painted(device);
 }
 
 void TImageControl::mousePressEvent(QMouseEvent *event)

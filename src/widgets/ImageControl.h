@@ -23,8 +23,8 @@ public:
     // is sent, once, so that the graph is drawn anew. Called where a drawing starts.
     void FitPicture();
     // The canvas of the picture as it stands.
-    TCanvas &Canvas() { return Canvas_; }
-    const TCanvas &Canvas() const { return Canvas_; }
+    TCanvas &Canvas() { return FCanvas; }
+    const TCanvas &Canvas() const { return FCanvas; }
     // Paints what changed in the picture at once, without going through the event loop.
     void Repaint();
     // The logical pixels (of this control) that cover a rectangle of device pixels of the picture.
@@ -54,8 +54,8 @@ private:
     void CheckRatio();
     void SendRatioChanged();
 
-    TCanvas Canvas_;
-    bool Created_ = false;
-    bool RatioChangePending_ = false;
-    std::unique_ptr<TPresenter> Presenter_;
+    TCanvas FCanvas;
+    bool Created = false;
+    bool RatioChangePending = false;
+    std::unique_ptr<TPresenter> Presenter;
 };

@@ -7,12 +7,12 @@
 void TAlignLayout::Add(QWidget *child, TAlign align)
 {
     const int thickness = align == alTop || align == alBottom ? child->height() : child->width();
-    Entries_.push_back({child, align, thickness, 0});
+    Entries.push_back({child, align, thickness, 0});
 }
 
 void TAlignLayout::AnchorTopRight(QWidget *child, int parentWidth)
 {
-    Entries_.push_back({child, alNone, 0, parentWidth - child->geometry().right() - 1});
+    Entries.push_back({child, alNone, 0, parentWidth - child->geometry().right() - 1});
 }
 
 void TAlignLayout::Apply(const QRect &client, int parentWidth) const
@@ -27,7 +27,7 @@ void TAlignLayout::Apply(const QRect &client, int parentWidth) const
             panel->Realign(); // at once: a hidden panel would only see its resize when shown
     };
     auto each = [&](TAlign align, auto &&body) {
-        for (const Entry &entry : Entries_)
+        for (const Entry &entry : Entries)
             if (entry.Align == align && entry.Child)
                 body(entry.Child.data(), entry.Thickness);
     };
@@ -48,7 +48,7 @@ void TAlignLayout::Apply(const QRect &client, int parentWidth) const
         right -= w;
     });
     each(alClient, [&](QWidget *child, int) { place(child, left, top, right - left, bottom - top); });
-    for (const Entry &entry : Entries_)
+    for (const Entry &entry : Entries)
         if (entry.Align == alNone && entry.Child)
             entry.Child->move(parentWidth - entry.RightMargin - entry.Child->width(), entry.Child->y());
 }
@@ -61,13 +61,13 @@ TPanel::TPanel(QWidget *parent)
 
 void TPanel::Realign()
 {
-    const QRect client = Bevel_ ? rect().adjusted(1, 1, -1, -1) : rect();
-    Layout_.Apply(client, width());
+    const QRect client = Bevel ? rect().adjusted(1, 1, -1, -1) : rect();
+    FLayout.Apply(client, width());
 }
 
 void TPanel::SetBevel(bool raised)
 {
-    Bevel_ = raised;
+    Bevel = raised;
     Realign();
     update();
 }
@@ -81,7 +81,7 @@ void TPanel::SetColor(const QColor &color)
 
 void TPanel::SetCaption(const QString &caption)
 {
-    Caption_ = caption;
+    FCaption = caption;
     update();
 }
 
@@ -95,7 +95,7 @@ void TPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const QRect r = rect();
-    if (Bevel_ && r.width() > 1 && r.height() > 1) {
+    if (Bevel && r.width() > 1 && r.height() > 1) {
         painter.setPen(palette().color(QPalette::Light));
         painter.drawLine(r.topLeft(), r.topRight());
         painter.drawLine(r.topLeft(), r.bottomLeft());
@@ -103,10 +103,10 @@ void TPanel::paintEvent(QPaintEvent *)
         painter.drawLine(r.bottomLeft(), r.bottomRight());
         painter.drawLine(r.topRight(), r.bottomRight());
     }
-    if (!Caption_.isEmpty()) {
+    if (!FCaption.isEmpty()) {
         painter.setPen(palette().color(QPalette::WindowText));
         painter.setFont(font());
-        const QRect client = Bevel_ ? r.adjusted(1, 1, -1, -1) : r;
-        painter.drawText(client, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, Caption_);
+        const QRect client = Bevel ? r.adjusted(1, 1, -1, -1) : r;
+        painter.drawText(client, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FCaption);
     }
 }

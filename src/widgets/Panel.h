@@ -26,7 +26,7 @@ private:
         int Thickness;   // designed height (top, bottom) or width (left, right)
         int RightMargin; // for anchored children
     };
-    std::vector<Entry> Entries_;
+    std::vector<Entry> Entries;
 };
 
 class TPanel : public QWidget {
@@ -34,7 +34,7 @@ class TPanel : public QWidget {
 public:
     explicit TPanel(QWidget *parent);
 
-    TAlignLayout &Layout() { return Layout_; }
+    TAlignLayout &Layout() { return FLayout; }
     // The panel's own controls are laid out again, inside its bevel.
     void Realign();
 
@@ -42,14 +42,14 @@ public:
     void SetColor(const QColor &color);
     // Drawn left-justified and centred vertically in the panel's font.
     void SetCaption(const QString &caption);
-    QString Caption() const { return Caption_; }
+    QString Caption() const { return FCaption; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    TAlignLayout Layout_;
-    QString Caption_;
-    bool Bevel_ = true;
+    TAlignLayout FLayout;
+    QString FCaption;
+    bool Bevel = true;
 };

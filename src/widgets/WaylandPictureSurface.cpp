@@ -59,23 +59,23 @@ std::unique_ptr<TWaylandPictureSurface> TWaylandPictureSurface::Create()
 // dispatched here and never by Qt.
 bool TWaylandPictureSurface::Connect()
 {
-    Display_ = WaylandDisplay();
-    if (!Display_)
+    Display = WaylandDisplay();
+    if (!Display)
         return false;
-    Queue_ = wl_display_create_queue(Display_);
-    DisplayWrapper_ = static_cast<wl_display *>(wl_proxy_create_wrapper(Display_));
-    wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(DisplayWrapper_), Queue_);
-    Registry_ = wl_display_get_registry(DisplayWrapper_);
+    Queue = wl_display_create_queue(Display);
+    DisplayWrapper = static_cast<wl_display *>(wl_proxy_create_wrapper(Display));
+    wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(DisplayWrapper), Queue);
+    Registry = wl_display_get_registry(DisplayWrapper);
     static const wl_registry_listener listener = {&TWaylandPictureSurface::Global, &TWaylandPictureSurface::GlobalRemove};
-    wl_registry_add_listener(Registry_, &listener, this);
-    if (wl_display_roundtrip_queue(Display_, Queue_) < 0)
+    wl_registry_add_listener(Registry, &listener, this);
+    if (wl_display_roundtrip_queue(Display, Queue) < 0)
         return false;
-    if (!Compositor_ || !Subcompositor_ || !Shm_)
+    if (!Compositor || !Subcompositor || !Shm)
         return false;
     // The outputs announced before xdg-output's manager get their descriptions now.
-    for (auto &output : Outputs_)
+    for (auto &output : Outputs)
         DescribeOutput(*output);
-    return wl_display_roundtrip_queue(Display_, Queue_) >= 0;
+    return wl_display_roundtrip_queue(Display, Queue) >= 0;
 }
 
 void TWaylandPictureSurface::AddOutput(unsigned name, unsigned version)
@@ -95,10 +95,10 @@ void TWaylandPictureSurface::AddOutput(unsigned name, unsigned version)
     };
     auto output = std::make_unique<TOutput>();
     output->Name = name;
-    output->Output = static_cast<wl_output *>(wl_registry_bind(Registry_, name, &wl_output_interface, std::min(version, 2u)));
+    output->Output = static_cast<wl_output *>(wl_registry_bind(Registry, name, &wl_output_interface, std::min(version, 2u)));
     wl_output_add_listener(output->Output, &listener, output.get());
     DescribeOutput(*output);
-    Outputs_.push_back(std::move(output));
+    Outputs.push_back(std::move(output));
 }
 
 void TWaylandPictureSurface::DescribeOutput(TOutput &output)
@@ -110,9 +110,9 @@ void TWaylandPictureSurface::DescribeOutput(TOutput &output)
         [](void *data, zxdg_output_v1 *, const char *name) { static_cast<TOutput *>(data)->Label = QString::fromUtf8(name); },
         [](void *, zxdg_output_v1 *, const char *) {},
     };
-    if (!XdgOutputs_ || output.XdgOutput)
+    if (!XdgOutputs || output.XdgOutput)
         return;
-    output.XdgOutput = zxdg_output_manager_v1_get_xdg_output(XdgOutputs_, output.Output);
+    output.XdgOutput = zxdg_output_manager_v1_get_xdg_output(XdgOutputs, output.Output);
     zxdg_output_v1_add_listener(output.XdgOutput, &listener, &output);
 }
 
@@ -120,24 +120,24 @@ void TWaylandPictureSurface::Global(void *data, wl_registry *registry, unsigned 
                                     unsigned version)
 {
     auto *self = static_cast<TWaylandPictureSurface *>(data);
-    if (!std::strcmp(interface, wl_compositor_interface.name) && !self->Compositor_) {
-        self->CompositorVersion_ = std::min(version, 4u); // 4: damage in buffer pixels
-        self->Compositor_ = static_cast<wl_compositor *>(
-            wl_registry_bind(registry, name, &wl_compositor_interface, self->CompositorVersion_));
-    } else if (!std::strcmp(interface, wl_subcompositor_interface.name) && !self->Subcompositor_) {
-        self->Subcompositor_ = static_cast<wl_subcompositor *>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
-    } else if (!std::strcmp(interface, wl_shm_interface.name) && !self->Shm_) {
-        self->Shm_ = static_cast<wl_shm *>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
-    } else if (!std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) && !self->FractionalScales_ &&
+    if (!std::strcmp(interface, wl_compositor_interface.name) && !self->Compositor) {
+        self->CompositorVersion = std::min(version, 4u); // 4: damage in buffer pixels
+        self->Compositor = static_cast<wl_compositor *>(
+            wl_registry_bind(registry, name, &wl_compositor_interface, self->CompositorVersion));
+    } else if (!std::strcmp(interface, wl_subcompositor_interface.name) && !self->Subcompositor) {
+        self->Subcompositor = static_cast<wl_subcompositor *>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+    } else if (!std::strcmp(interface, wl_shm_interface.name) && !self->Shm) {
+        self->Shm = static_cast<wl_shm *>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (!std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) && !self->FractionalScales &&
                QLibraryInfo::version() < QVersionNumber(6, 5)) {
         // From Qt 6.5 Qt asks for the window's fractional scale itself (a second object for the same
         // surface is a protocol error), and the window's ratio tells it.
-        self->FractionalScales_ = static_cast<wp_fractional_scale_manager_v1 *>(
+        self->FractionalScales = static_cast<wp_fractional_scale_manager_v1 *>(
             wl_registry_bind(registry, name, &wp_fractional_scale_manager_v1_interface, 1));
-    } else if (!std::strcmp(interface, zxdg_output_manager_v1_interface.name) && !self->XdgOutputs_ && version >= 2) {
-        self->XdgOutputVersion_ = std::min(version, 3u); // 2: the output's name
-        self->XdgOutputs_ = static_cast<zxdg_output_manager_v1 *>(
-            wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, self->XdgOutputVersion_));
+    } else if (!std::strcmp(interface, zxdg_output_manager_v1_interface.name) && !self->XdgOutputs && version >= 2) {
+        self->XdgOutputVersion = std::min(version, 3u); // 2: the output's name
+        self->XdgOutputs = static_cast<zxdg_output_manager_v1 *>(
+            wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, self->XdgOutputVersion));
     } else if (!std::strcmp(interface, wl_output_interface.name)) {
         self->AddOutput(name, version);
     }
@@ -146,7 +146,7 @@ void TWaylandPictureSurface::Global(void *data, wl_registry *registry, unsigned 
 void TWaylandPictureSurface::GlobalRemove(void *data, wl_registry *, unsigned name)
 {
     auto *self = static_cast<TWaylandPictureSurface *>(data);
-    auto &outputs = self->Outputs_;
+    auto &outputs = self->Outputs;
     for (auto it = outputs.begin(); it != outputs.end(); ++it)
         if ((*it)->Name == name) {
             if ((*it)->XdgOutput)
@@ -161,37 +161,37 @@ TWaylandPictureSurface::~TWaylandPictureSurface()
 {
     DropBuffers();
     DropSubsurface();
-    for (auto &output : Outputs_) {
+    for (auto &output : Outputs) {
         if (output->XdgOutput)
             zxdg_output_v1_destroy(output->XdgOutput);
         wl_output_destroy(output->Output);
     }
-    if (XdgOutputs_)
-        zxdg_output_manager_v1_destroy(XdgOutputs_);
-    if (FractionalScales_)
-        wp_fractional_scale_manager_v1_destroy(FractionalScales_);
-    if (Shm_)
-        wl_shm_destroy(Shm_);
-    if (Subcompositor_)
-        wl_subcompositor_destroy(Subcompositor_);
-    if (Compositor_)
-        wl_compositor_destroy(Compositor_);
-    if (Registry_)
-        wl_registry_destroy(Registry_);
-    if (DisplayWrapper_)
-        wl_proxy_wrapper_destroy(DisplayWrapper_);
-    if (Queue_)
-        wl_event_queue_destroy(Queue_);
-    if (Display_)
-        wl_display_flush(Display_);
+    if (XdgOutputs)
+        zxdg_output_manager_v1_destroy(XdgOutputs);
+    if (FractionalScales)
+        wp_fractional_scale_manager_v1_destroy(FractionalScales);
+    if (Shm)
+        wl_shm_destroy(Shm);
+    if (Subcompositor)
+        wl_subcompositor_destroy(Subcompositor);
+    if (Compositor)
+        wl_compositor_destroy(Compositor);
+    if (Registry)
+        wl_registry_destroy(Registry);
+    if (DisplayWrapper)
+        wl_proxy_wrapper_destroy(DisplayWrapper);
+    if (Queue)
+        wl_event_queue_destroy(Queue);
+    if (Display)
+        wl_display_flush(Display);
 }
 
 void TWaylandPictureSurface::Damage(const QRect &device)
 {
     if (device.isEmpty())
         return;
-    Unshown_ |= device;
-    for (auto &b : Buffers_) {
+    Unshown |= device;
+    for (auto &b : Buffers) {
         b->Stale |= device;
         if (b->Stale.rectCount() > MaxStaleRects)
             b->Stale = b->Stale.boundingRect();
@@ -205,33 +205,33 @@ bool TWaylandPictureSurface::Attach(QWidget *control)
     auto *parent = window && window->handle() && native
                        ? static_cast<wl_surface *>(native->nativeResourceForWindow("surface", window))
                        : nullptr;
-    if (parent == Parent_ && Subsurface_)
+    if (parent == Parent && Subsurface)
         return true;
     DropSubsurface();
     if (!parent)
         return false;
-    Parent_ = parent;
-    Surface_ = wl_compositor_create_surface(Compositor_);
-    Subsurface_ = wl_subcompositor_get_subsurface(Subcompositor_, Surface_, Parent_);
-    wl_subsurface_set_desync(Subsurface_); // each frame shows at its own commit
+    Parent = parent;
+    Surface = wl_compositor_create_surface(Compositor);
+    Subsurface = wl_subcompositor_get_subsurface(Subcompositor, Surface, Parent);
+    wl_subsurface_set_desync(Subsurface); // each frame shows at its own commit
     // No input: the pointer goes on reaching the window's own surface beneath, and so the control.
-    wl_region *none = wl_compositor_create_region(Compositor_);
-    wl_surface_set_input_region(Surface_, none);
+    wl_region *none = wl_compositor_create_region(Compositor);
+    wl_surface_set_input_region(Surface, none);
     wl_region_destroy(none);
-    if (FractionalScales_) {
+    if (FractionalScales) {
         // Qt 6.4 asks for none: the scale the compositor would like for the window, in 120ths, sent
         // once the window is on an output (until then the frames go through Qt).
-        FractionalScale_ = wp_fractional_scale_manager_v1_get_fractional_scale(FractionalScales_, Parent_);
-        wp_fractional_scale_v1_add_listener(FractionalScale_, &FractionalScaleListener, &PreferredScale_);
+        FractionalScale = wp_fractional_scale_manager_v1_get_fractional_scale(FractionalScales, Parent);
+        wp_fractional_scale_v1_add_listener(FractionalScale, &FractionalScaleListener, &PreferredScale);
     }
     return true;
 }
 
 bool TWaylandPictureSurface::WholeScale(QWidget *control)
 {
-    wl_display_dispatch_queue_pending(Display_, Queue_); // what has arrived: scales, outputs
-    if (FractionalScale_)
-        return PreferredScale_ && PreferredScale_ % 120 == 0;
+    wl_display_dispatch_queue_pending(Display, Queue); // what has arrived: scales, outputs
+    if (FractionalScale)
+        return PreferredScale && PreferredScale % 120 == 0;
     // Without the window's own scale: the output Qt places the window's screen on, by its name, or,
     // failing that, every output the compositor describes.
     auto whole = [](const TOutput &o) {
@@ -242,10 +242,10 @@ bool TWaylandPictureSurface::WholeScale(QWidget *control)
                mode.width() / o.Logical.width() == mode.height() / o.Logical.height();
     };
     const QScreen *screen = control->window()->windowHandle()->screen();
-    for (const auto &o : Outputs_)
+    for (const auto &o : Outputs)
         if (screen && !o->Label.isEmpty() && o->Label == screen->name())
             return whole(*o);
-    return std::all_of(Outputs_.begin(), Outputs_.end(), [&](const auto &o) { return whole(*o); });
+    return std::all_of(Outputs.begin(), Outputs.end(), [&](const auto &o) { return whole(*o); });
 }
 
 void TWaylandPictureSurface::Reset()
@@ -256,32 +256,32 @@ void TWaylandPictureSurface::Reset()
 
 void TWaylandPictureSurface::DropSubsurface()
 {
-    if (FractionalScale_)
-        wp_fractional_scale_v1_destroy(FractionalScale_);
-    FractionalScale_ = nullptr;
-    PreferredScale_ = 0;
-    if (Subsurface_)
-        wl_subsurface_destroy(Subsurface_);
-    if (Surface_)
-        wl_surface_destroy(Surface_);
-    Subsurface_ = nullptr;
-    Surface_ = nullptr;
-    Parent_ = nullptr;
-    Placed_ = false;
-    Shown_ = false;
-    Scale_ = 0;
-    OpaqueSize_ = QSize();
+    if (FractionalScale)
+        wp_fractional_scale_v1_destroy(FractionalScale);
+    FractionalScale = nullptr;
+    PreferredScale = 0;
+    if (Subsurface)
+        wl_subsurface_destroy(Subsurface);
+    if (Surface)
+        wl_surface_destroy(Surface);
+    Subsurface = nullptr;
+    Surface = nullptr;
+    Parent = nullptr;
+    Placed = false;
+    FShown = false;
+    Scale = 0;
+    OpaqueSize = QSize();
 }
 
 void TWaylandPictureSurface::DropBuffers()
 {
     // The compositor keeps its own mapping of a buffer it still shows.
-    for (auto &b : Buffers_) {
+    for (auto &b : Buffers) {
         wl_buffer_destroy(b->Buffer);
         munmap(b->Pixels, b->Bytes);
     }
-    Buffers_.clear();
-    BufferSize_ = QSize();
+    Buffers.clear();
+    BufferSize = QSize();
 }
 
 void TWaylandPictureSurface::Place(QWidget *control)
@@ -291,11 +291,11 @@ void TWaylandPictureSurface::Place(QWidget *control)
     // The window's surface begins with the frame Qt draws around the window, when it draws one.
     const QMargins frame = control->window()->windowHandle()->frameMargins();
     const QPoint position = control->mapTo(control->window(), QPoint(0, 0)) + QPoint(frame.left(), frame.top());
-    if (Placed_ && position == Position_)
+    if (Placed && position == Position)
         return;
-    wl_subsurface_set_position(Subsurface_, position.x(), position.y());
-    Position_ = position;
-    Placed_ = true;
+    wl_subsurface_set_position(Subsurface, position.x(), position.y());
+    Position = position;
+    Placed = true;
 }
 
 bool TWaylandPictureSurface::MakeBuffer(QSize device)
@@ -316,31 +316,31 @@ bool TWaylandPictureSurface::MakeBuffer(QSize device)
         return false;
     }
     b->Pixels = static_cast<unsigned char *>(pixels);
-    wl_shm_pool *pool = wl_shm_create_pool(Shm_, fd, int(b->Bytes));
+    wl_shm_pool *pool = wl_shm_create_pool(Shm, fd, int(b->Bytes));
     // The picture's 0xffRRGGBB words are what the compositor reads as XRGB8888: opaque, no blending.
     b->Buffer = wl_shm_pool_create_buffer(pool, 0, device.width(), device.height(), b->Stride, WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
     wl_buffer_add_listener(b->Buffer, &BufferListener, &b->Busy);
     b->Stale = QRect(QPoint(0, 0), device);
-    Buffers_.push_back(std::move(b));
+    Buffers.push_back(std::move(b));
     return true;
 }
 
 TWaylandPictureSurface::TBuffer *TWaylandPictureSurface::FreeBuffer(QSize device)
 {
-    if (BufferSize_ != device) {
+    if (BufferSize != device) {
         DropBuffers();
-        BufferSize_ = device;
+        BufferSize = device;
     }
     for (;;) {
-        wl_display_dispatch_queue_pending(Display_, Queue_); // the releases that have arrived
-        for (auto &b : Buffers_)
+        wl_display_dispatch_queue_pending(Display, Queue); // the releases that have arrived
+        for (auto &b : Buffers)
             if (!b->Busy)
                 return b.get();
-        if (Buffers_.size() < MaxBuffers)
-            return MakeBuffer(device) ? Buffers_.back().get() : nullptr;
-        if (wl_display_dispatch_queue(Display_, Queue_) < 0) // waits for a release
+        if (Buffers.size() < MaxBuffers)
+            return MakeBuffer(device) ? Buffers.back().get() : nullptr;
+        if (wl_display_dispatch_queue(Display, Queue) < 0) // waits for a release
             return nullptr;
     }
 }
@@ -360,7 +360,7 @@ bool TWaylandPictureSurface::Show(QWidget *control, const QImage &picture)
 
 bool TWaylandPictureSurface::CanShow(QWidget *control, const QImage &picture)
 {
-    if (!Attach(control) || !Placed_)
+    if (!Attach(control) || !Placed)
         return false;
     // Qt's own scaling on top of the compositor's (QT_SCALE_FACTOR) would place the surface in
     // other units than the window's: left to Qt.
@@ -388,17 +388,17 @@ void TWaylandPictureSurface::CopyStale(TBuffer &b, const QImage &picture)
 // The buffer's scale and the opaque region, sent only when they change.
 void TWaylandPictureSurface::Describe(int scale, QSize device)
 {
-    if (Scale_ != scale) {
-        wl_surface_set_buffer_scale(Surface_, scale);
-        Scale_ = scale;
+    if (Scale != scale) {
+        wl_surface_set_buffer_scale(Surface, scale);
+        Scale = scale;
     }
     const QSize logical = device / scale;
-    if (OpaqueSize_ != logical) {
-        wl_region *opaque = wl_compositor_create_region(Compositor_);
+    if (OpaqueSize != logical) {
+        wl_region *opaque = wl_compositor_create_region(Compositor);
         wl_region_add(opaque, 0, 0, logical.width(), logical.height());
-        wl_surface_set_opaque_region(Surface_, opaque);
+        wl_surface_set_opaque_region(Surface, opaque);
         wl_region_destroy(opaque);
-        OpaqueSize_ = logical;
+        OpaqueSize = logical;
     }
 }
 
@@ -406,34 +406,34 @@ void TWaylandPictureSurface::Describe(int scale, QSize device)
 // surface, and commits; the buffer is then the least stale one, tried first next time.
 void TWaylandPictureSurface::Commit(TBuffer &b, const QRect &whole)
 {
-    wl_subsurface_set_desync(Subsurface_); // shown again after being hidden with the window
-    wl_surface_attach(Surface_, b.Buffer, 0, 0);
-    const QRect damage = Shown_ ? Unshown_ & whole : whole;
-    if (CompositorVersion_ >= 4) {
-        wl_surface_damage_buffer(Surface_, damage.x(), damage.y(), damage.width(), damage.height());
+    wl_subsurface_set_desync(Subsurface); // shown again after being hidden with the window
+    wl_surface_attach(Surface, b.Buffer, 0, 0);
+    const QRect damage = FShown ? Unshown & whole : whole;
+    if (CompositorVersion >= 4) {
+        wl_surface_damage_buffer(Surface, damage.x(), damage.y(), damage.width(), damage.height());
     } else {
-        const QRect area(QPoint(damage.left() / Scale_, damage.top() / Scale_),
-                         QPoint(damage.right() / Scale_, damage.bottom() / Scale_));
-        wl_surface_damage(Surface_, area.x(), area.y(), area.width(), area.height());
+        const QRect area(QPoint(damage.left() / Scale, damage.top() / Scale),
+                         QPoint(damage.right() / Scale, damage.bottom() / Scale));
+        wl_surface_damage(Surface, area.x(), area.y(), area.width(), area.height());
     }
-    wl_surface_commit(Surface_);
+    wl_surface_commit(Surface);
     b.Busy = true;
-    if (&b != Buffers_.front().get()) {
-        auto it = std::find_if(Buffers_.begin(), Buffers_.end(), [&b](const auto &p) { return p.get() == &b; });
-        std::rotate(Buffers_.begin(), it, it + 1);
+    if (&b != Buffers.front().get()) {
+        auto it = std::find_if(Buffers.begin(), Buffers.end(), [&b](const auto &p) { return p.get() == &b; });
+        std::rotate(Buffers.begin(), it, it + 1);
     }
-    Unshown_ = QRect();
-    Shown_ = true;
+    Unshown = QRect();
+    FShown = true;
 }
 
 void TWaylandPictureSurface::HideWithWindow()
 {
-    if (!Shown_)
+    if (!FShown)
         return;
     // Synchronised with the window: the empty attach waits for the window's commit, which brings
     // the same pixels in the window's own buffer.
-    wl_subsurface_set_sync(Subsurface_);
-    wl_surface_attach(Surface_, nullptr, 0, 0);
-    wl_surface_commit(Surface_);
-    Shown_ = false;
+    wl_subsurface_set_sync(Subsurface);
+    wl_surface_attach(Surface, nullptr, 0, 0);
+    wl_surface_commit(Surface);
+    FShown = false;
 }

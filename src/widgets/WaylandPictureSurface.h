@@ -56,7 +56,7 @@ public:
     // compositor scaling the window by a factor that is not whole or not yet known): the caller
     // paints through Qt instead.
     bool Show(QWidget *control, const QImage &picture);
-    bool Shown() const { return Shown_; }
+    bool Shown() const { return FShown; }
     // While Qt paints the control with every pixel the surface shows: the surface goes away with
     // the window's commit that follows.
     void HideWithWindow();
@@ -109,30 +109,30 @@ private:
     static void Global(void *data, wl_registry *registry, unsigned name, const char *interface, unsigned version);
     static void GlobalRemove(void *data, wl_registry *registry, unsigned name);
 
-    wl_display *Display_ = nullptr;
-    wl_event_queue *Queue_ = nullptr;
-    wl_display *DisplayWrapper_ = nullptr; // the display with this queue: what is bound here answers here
-    wl_registry *Registry_ = nullptr;
-    wl_compositor *Compositor_ = nullptr;
-    wl_subcompositor *Subcompositor_ = nullptr;
-    wl_shm *Shm_ = nullptr;
-    unsigned CompositorVersion_ = 0;
-    wp_fractional_scale_manager_v1 *FractionalScales_ = nullptr;
-    zxdg_output_manager_v1 *XdgOutputs_ = nullptr;
-    unsigned XdgOutputVersion_ = 0;
-    std::vector<std::unique_ptr<TOutput>> Outputs_;
+    wl_display *Display = nullptr;
+    wl_event_queue *Queue = nullptr;
+    wl_display *DisplayWrapper = nullptr; // the display with this queue: what is bound here answers here
+    wl_registry *Registry = nullptr;
+    wl_compositor *Compositor = nullptr;
+    wl_subcompositor *Subcompositor = nullptr;
+    wl_shm *Shm = nullptr;
+    unsigned CompositorVersion = 0;
+    wp_fractional_scale_manager_v1 *FractionalScales = nullptr;
+    zxdg_output_manager_v1 *XdgOutputs = nullptr;
+    unsigned XdgOutputVersion = 0;
+    std::vector<std::unique_ptr<TOutput>> Outputs;
 
-    wl_surface *Parent_ = nullptr;   // Qt's surface of the window
-    wl_surface *Surface_ = nullptr;  // ours
-    wl_subsurface *Subsurface_ = nullptr;
-    wp_fractional_scale_v1 *FractionalScale_ = nullptr; // of the window's surface
-    unsigned PreferredScale_ = 0; // its last preferred scale, in 120ths; 0 before the first
-    QPoint Position_;                // sent, in the parent's surface coordinates (logical pixels)
-    bool Placed_ = false;            // sent for this sub-surface, so carried by the window's commit
-    int Scale_ = 0;                  // the buffer scale last sent
-    QSize OpaqueSize_;               // logical pixels
-    QRect Unshown_;                  // device pixels changed since the surface was last shown
-    bool Shown_ = false;
-    std::vector<std::unique_ptr<TBuffer>> Buffers_;
-    QSize BufferSize_;
+    wl_surface *Parent = nullptr;   // Qt's surface of the window
+    wl_surface *Surface = nullptr;  // ours
+    wl_subsurface *Subsurface = nullptr;
+    wp_fractional_scale_v1 *FractionalScale = nullptr; // of the window's surface
+    unsigned PreferredScale = 0; // its last preferred scale, in 120ths; 0 before the first
+    QPoint Position;                // sent, in the parent's surface coordinates (logical pixels)
+    bool Placed = false;            // sent for this sub-surface, so carried by the window's commit
+    int Scale = 0;                  // the buffer scale last sent
+    QSize OpaqueSize;               // logical pixels
+    QRect Unshown;                  // device pixels changed since the surface was last shown
+    bool FShown = false;
+    std::vector<std::unique_ptr<TBuffer>> Buffers;
+    QSize BufferSize;
 };
