@@ -32,8 +32,8 @@ public:
 
     void ShowLater(const QRect &dirty) override
     {
-        if (Surface)
-            Surface->Damage(dirty);
+        if (WaylandSurface)
+            WaylandSurface->Damage(dirty);
         Control.update(Control.LogicalArea(dirty));
     }
 
@@ -43,15 +43,15 @@ public:
         // wait for a paint through the event loop, which Qt 6.4 holds back until the compositor's frame
         // callback, before its frames can go on the own surface.
         MakeSurface();
-        if (!Surface)
+        if (!WaylandSurface)
             return;
-        Surface->Place(&Control);
-        if (!Surface->Shown())
+        WaylandSurface->Place(&Control);
+        if (!WaylandSurface->Shown())
             return;
         if (Behind.isEmpty() || device.contains(Behind)) {
-            Surface->HideWithWindow();
+            WaylandSurface->HideWithWindow();
             Behind = QRect();
-        } else if (!Surface->Show(&Control, Control.Canvas().Picture())) {
+        } else if (!WaylandSurface->Show(&Control, Control.Canvas().Picture())) {
             Control.update(Control.LogicalArea(Behind)); // the window catches up with all of it next time
         }
     }
@@ -59,8 +59,8 @@ public:
     void Hidden() override
     {
         // Qt lets go of the window's surface; the own surface hung on it goes too.
-        if (Surface)
-            Surface->Reset();
+        if (WaylandSurface)
+            WaylandSurface->Reset();
         Behind = QRect();
     }
 
@@ -68,24 +68,24 @@ private:
     // The own surface, tried once: null where the compositor offers none, or when switched off.
     void MakeSurface()
     {
-        if (!SurfaceTried) {
-            SurfaceTried = true;
-            Surface = TWaylandPictureSurface::Create();
+        if (!WaylandSurfaceTried) {
+            WaylandSurfaceTried = true;
+            WaylandSurface = TWaylandPictureSurface::Create();
         }
     }
 
     bool ShowOnOwnSurface(const QRect &dirty)
     {
         MakeSurface();
-        if (!Surface)
+        if (!WaylandSurface)
             return false;
-        Surface->Damage(dirty);
-        return Surface->Show(&Control, Control.Canvas().Picture());
+        WaylandSurface->Damage(dirty);
+        return WaylandSurface->Show(&Control, Control.Canvas().Picture());
     }
 
     TImageControl &Control;
-    std::unique_ptr<TWaylandPictureSurface> Surface;
-    bool SurfaceTried = false;
+    std::unique_ptr<TWaylandPictureSurface> WaylandSurface;
+    bool WaylandSurfaceTried = false;
     // Device pixels shown on the own surface that the window's own pixels do not show yet.
     QRect Behind;
 };
