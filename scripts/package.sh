@@ -4,9 +4,10 @@
 # desktop entry. The package installs under /usr whatever the build's own prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+source scripts/lib.sh
 bash scripts/install-deps.sh lintian dpkg-dev file appstream
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVELKARI_TESTS=OFF -DVELKARI_BENCH=OFF >/dev/null
-cmake --build build-release -j"$(nproc)"
+build_release
 rm -f build-release/velkari_*.deb
 (cd build-release && cpack -G DEB >/dev/null)
 deb=$(ls build-release/velkari_*.deb)

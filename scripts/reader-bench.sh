@@ -7,14 +7,14 @@
 #   scripts/reader-bench.sh [BENCH_BINARY] [ROUNDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+source scripts/lib.sh
 bench=${1:-build/bench/velkari_bench}
 rounds=${2:-3}
 scratch=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 2560x1440x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -rf "$scratch"' EXIT
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(cat "$scratch/display") QT_QPA_PLATFORM=xcb
+on_exit "rm -rf ${scratch@Q}"
+start_x 2560x1440x24
+export QT_QPA_PLATFORM=xcb
 cat >"$scratch/run.sh" <<EOF
 for round in \$(seq $rounds); do
   for reader in off on; do

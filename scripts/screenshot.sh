@@ -8,6 +8,8 @@
 #   --to DIR    the pictures go to DIR instead of docs/
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+source scripts/lib.sh
 scale=1 to=docs
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -21,8 +23,7 @@ case "$scale" in
   ''|*[!0-9.]*|*.*.*) echo "the scale is a number such as 1.5" >&2; exit 2 ;;
 esac
 bash scripts/install-deps.sh xvfb xauth openbox x11-utils xdotool imagemagick
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVELKARI_TESTS=OFF -DVELKARI_BENCH=OFF >/dev/null
-cmake --build build-release -j"$(nproc)" --target velkari
+build_release velkari
 
 if [ "$scale" = 1 ]; then
   opened=$to/velkari.png walking=$to/velkari-walk.png
@@ -32,16 +33,11 @@ fi
 # Device pixels of a 1280 × 720 logical screen.
 read -r width height < <(awk -v s="$scale" 'BEGIN { printf "%d %d\n", 1280 * s + 0.5, 720 * s + 0.5 }')
 
-display=:97
-Xvfb "$display" -screen 0 "${width}x${height}x24" -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-sleep 1
+start_x "${width}x${height}x24"
+start_openbox
 QT_SCALE_FACTOR=$scale ./build-release/src/app/velkari &
 app=$!
+on_exit "kill $app 2>/dev/null"
 # By class and visibility: Qt's hidden selection-owner window would match a search by name first.
 window=$(xdotool search --sync --onlyvisible --class velkari | head -n 1)
 sleep 2
@@ -53,5 +49,6 @@ read -r x y < <(awk -v s="$scale" -v w="$WIDTH" 'BEGIN { printf "%d %d\n", w - (
 xdotool mousemove --window "$window" "$x" "$y" click 1
 sleep "${WALK_SECONDS:-6}"
 import -window root "$walking"
-kill "$app" "$xvfb" 2>/dev/null || true
+kill "$app" 2>/dev/null || true
+stop_x
 echo "$opened and $walking written"

@@ -11,6 +11,8 @@
 #             check that the table can be made, not figures to keep
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+source scripts/lib.sh
 quick=
 case "${1:-}" in
   --quick) quick=1 ;;
@@ -21,8 +23,8 @@ bash scripts/install-deps.sh xvfb xauth x11-utils openbox libxcb1-dev weston qt6
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$(nproc)" --target velkari_bench velkari_bare_label velkari_startup_probe velkari slide_probe >/dev/null
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
-echo "Load before: $(uptime | sed 's/.*load average/load average/')"
+machine_line
+load_line "Load before"
 run=(--benchmark_min_time=0.5 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true)
 rounds=15 slides=20
 if [ -n "$quick" ]; then
@@ -40,17 +42,12 @@ QT_QPA_PLATFORM=offscreen QT_SCALE_FACTOR=2 ./build/bench/velkari_bench \
   --benchmark_filter='FillAndRepaint|BM_Scene|Drag|Slide' "${run[@]}" 2>/dev/null |
   sed -n '/^| benchmark/,$p'
 
-display=:96
-Xvfb "$display" -screen 0 2560x1440x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 100); do DISPLAY=$display xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+start_x 2560x1440x24
 echo
 echo "X server (Xvfb):"
-QT_QPA_PLATFORM=xcb DISPLAY=$display ./build/bench/velkari_bench --benchmark_filter='FillAndRepaint|Drag' "${run[@]}" 2>/dev/null |
+QT_QPA_PLATFORM=xcb ./build/bench/velkari_bench --benchmark_filter='FillAndRepaint|Drag' "${run[@]}" 2>/dev/null |
   sed -n '/^| benchmark/,$p'
-kill $xvfb 2>/dev/null || true
-wait $xvfb 2>/dev/null || true
+stop_x # the rest runs without it
 
 echo
 echo "Slides of the walk on Wayland, headless Weston, $slides slides at each scale:"
@@ -59,4 +56,4 @@ echo
 echo "Start-up, fresh processes on Xvfb with openbox, $rounds rounds:"
 bash scripts/startup.sh "$rounds" 2>/dev/null | sed -n '/^| start-up/,$p'
 echo
-echo "Load after: $(uptime | sed 's/.*load average/load average/')"
+load_line "Load after"

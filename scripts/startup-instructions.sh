@@ -8,20 +8,22 @@
 #                                                    # ./build, else the first folder
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+source scripts/lib.sh
 command -v valgrind >/dev/null 2>&1 || { echo "startup-instructions.sh: valgrind is not installed." >&2; exit 77; }
 builds=("$@")
 [ ${#builds[@]} -gt 0 ] || builds=(build)
 tools=build
 [ -x "$tools/bench/velkari_bare_label" ] || tools=${builds[0]}
 scratch=$(mktemp -d)
-display=:95
+on_exit "rm -rf ${scratch@Q}"
 export XDG_RUNTIME_DIR=$scratch
-source scripts/start-desktop.sh
-start_desktop "$display" 'rm -rf "$scratch"'
+start_x 1920x1080x24 -br
+start_openbox
 
 # PROGRAM OUT: the instructions up to the end of the first paint and flush of the window.
 count() {
-  DISPLAY=$display QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 valgrind --tool=callgrind --callgrind-out-file="$2" \
+  QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 valgrind --tool=callgrind --callgrind-out-file="$2" \
     '--dump-after=QWidgetRepaintManager::paintAndFlush*' "$1" >/dev/null 2>&1 &
   local pid=$! i
   for i in $(seq 600); do [ -s "$2.1" ] && break; sleep 0.1; done
@@ -29,7 +31,7 @@ count() {
   wait "$pid" 2>/dev/null || true
   callgrind_annotate --auto=no "$2.1" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}'
 }
-echo "Load: $(cut -d' ' -f1-3 /proc/loadavg), $(date -u '+%Y-%m-%d %H:%M UTC')"
+load_line Load
 echo
 echo "| instructions from the start to the first frame | count | ratio |"
 echo "|---|---:|---:|"

@@ -10,6 +10,8 @@
 # Usage: scripts/startup.sh [ROUNDS] [LOCALE] [BUILD...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+source scripts/lib.sh
 rounds=${1:-15}
 locale=${2:-C.UTF-8}
 shift $(( $# < 2 ? $# : 2 ))
@@ -20,10 +22,9 @@ tools=build
 programs=()
 for b in "${builds[@]}"; do programs+=("$(realpath "$b/src/app/velkari")"); done
 [ ! -d "build/tests/locale/$locale" ] || export LOCPATH=$PWD/build/tests/locale
-display=:97
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-source scripts/start-desktop.sh
-start_desktop "$display"
-echo "Load before: $(cut -d' ' -f1-3 /proc/loadavg), $(date -u '+%Y-%m-%d %H:%M UTC')"
-DISPLAY=$display LC_ALL=$locale "$tools/bench/velkari_startup_probe" "$rounds" "$tools/bench/velkari_bare_label" "${programs[@]}"
-echo "Load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+start_x 1920x1080x24 -br
+start_openbox
+load_line "Load before"
+LC_ALL=$locale "$tools/bench/velkari_startup_probe" "$rounds" "$tools/bench/velkari_bare_label" "${programs[@]}"
+load_line "Load after"

@@ -11,13 +11,15 @@
 # WESTON_SCALE ("1 2") the scales. Needs valgrind; 77 without Weston or valgrind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+source scripts/lib.sh
 [ $# -gt 0 ] || { echo "usage: $0 BUILD [BUILD ...]" >&2; exit 2; }
 for tool in weston valgrind; do
   command -v "$tool" >/dev/null 2>&1 || { echo "wayland-repaint-cost.sh: $tool is not installed." >&2; exit 77; }
 done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-echo "Load: $(cut -d' ' -f1-3 /proc/loadavg), $(date -u '+%Y-%m-%d %H:%M UTC')"
+load_line Load
 echo
 echo "| build | scale | instructions in the repaints: first step | last step | of which memcpy |"
 echo "|---|---:|---:|---:|---:|"

@@ -15,6 +15,8 @@
 # without Weston.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib.sh
+source scripts/lib.sh
 slides=${SLIDES:-20}
 rounds=${ROUNDS:-1}
 scales=${WESTON_SCALE:-1 2}
@@ -35,14 +37,13 @@ done
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-load() { cut -d' ' -f1-3 /proc/loadavg; }
-echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, $(date -u '+%Y-%m-%d %H:%M UTC')"
-echo "Load before: $(load)"
+machine_line
+load_line "Load before"
 for ((r = 1; r <= rounds; r++)); do
   for i in "${!builds[@]}"; do
     for s in $scales; do
       echo
-      echo "== ${builds[$i]}, scale $s, round $r (load $(load))"
+      echo "== ${builds[$i]}, scale $s, round $r (load $(load_average))"
       WESTON_SCALE=$s bash scripts/weston.sh "${builds[$i]}/tests/wayland/slide_probe" --slides "$slides" >"$scratch/out" 2>&1 || true
       sed -n '/^| slide/,/^$/p' "$scratch/out"
       grep -E '^\| [0-9]+ \|' "$scratch/out" >>"$scratch/rows-$i-$s" || { echo "no slides measured:"; cat "$scratch/out"; }
@@ -50,7 +51,7 @@ for ((r = 1; r <= rounds; r++)); do
   done
 done
 echo
-echo "Load after: $(load)"
+load_line "Load after"
 
 # Per build and scale over all its slides: frame time median (min–max), frames on time median
 # (worst), largest gap median (worst), slides meeting the target.

@@ -21,6 +21,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts=$PWD/scripts
+# shellcheck source=scripts/lib.sh
+source scripts/lib.sh
 
 compositor=${COMPOSITOR:-weston}
 scale=${WAYLAND_SCALE:-${WESTON_SCALE:-1}}
@@ -52,8 +54,7 @@ if [ $# -eq 0 ]; then
   extra=(); [ "$compositor" != mutter ] || extra=(python3-gi pipewire wireplumber gstreamer1.0-pipewire gstreamer1.0-tools
                                                 gstreamer1.0-plugins-base gstreamer1.0-plugins-good) # its screenshots
   bash scripts/install-deps.sh "$package" qt6-wayland dbus python3-dbus "${extra[@]}"
-  cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DVELKARI_TESTS=OFF -DVELKARI_BENCH=OFF >/dev/null
-  cmake --build build-release -j"$(nproc)" --target velkari
+  build_release velkari
   set -- "$PWD/build-release/src/app/velkari"
 fi
 if ! command -v "$binary" >/dev/null 2>&1; then
