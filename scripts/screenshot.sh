@@ -39,7 +39,9 @@ QT_SCALE_FACTOR=$scale ./build-release/src/app/velkari &
 app=$!
 on_exit "kill $app 2>/dev/null"
 # By class and visibility: Qt's hidden selection-owner window would match a search by name first.
-window=$(xdotool search --sync --onlyvisible --class velkari | head -n 1)
+# Bounded: a program that never shows its window would keep the search waiting for ever.
+window=$(timeout 60 xdotool search --sync --onlyvisible --class velkari | head -n 1) || true
+[ -n "$window" ] || { echo "screenshot.sh: the program's window did not appear within 60 s" >&2; exit 1; }
 sleep 2
 import -window root "$opened"
 # Click Run (keys do not press buttons): it stands 24 pixels into the 134-pixel button column at the
