@@ -165,6 +165,7 @@ TEST_P(SlideBand, PlaysStrictlyBetweenTheViewsBottomAndTheBandsTop)
     EXPECT_EQ(frames, GetParam().frames);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Bounds, SlideBand,
                          testing::Values(SlideCase{"JustAboveTheTop", u"3.7500001", 39},
                                          SlideCase{"InTheStripAboveTheTop", u"4.25", 39},
@@ -173,6 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Bounds, SlideBand,
                                          SlideCase{"JustAboveTheBottom", u"-3.7499999", 39},
                                          SlideCase{"AtTheBottom", u"-3.75", 0}),
                          [](const testing::TestParamInfo<SlideCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Step, CrossesWhatLiesOutsideTheStrictBandInOneStep)
 {

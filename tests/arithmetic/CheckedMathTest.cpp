@@ -33,6 +33,7 @@ TEST_P(Rounding, HalvesGoToEvenAndTruncationGoesTowardZero)
     EXPECT_EQ(TruncToInt64(GetParam().value), GetParam().truncated);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, Rounding,
                          testing::Values(RoundCase{"half_down_to_even", 100.5L, 100, 100},
                                          RoundCase{"half_up_to_even", 101.5L, 102, 101},
@@ -42,6 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Rounding,
                                          RoundCase{"positive", 3.7L, 4, 3},
                                          RoundCase{"extended_bit_below_half", 2.4999999999999999999L, 2, 2}),
                          [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Rounding, OutsideEvenSixtyFourBitsIsAnInvalidOperation)
 {

@@ -172,8 +172,10 @@ TEST_P(ParseBoundary, ReadsAsTheExactValueRoundsOnce)
     ExpectReference(QStringLiteral("0.") + moved + QStringLiteral("e%1").arg(point));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Thresholds, ParseBoundary, testing::ValuesIn(Boundaries()),
                          [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 // Digit strings of 19, 20, 40, 800 and up to 2000 digits with the point anywhere and exponents
 // across the whole double range, and texts made to lie on or next to a midpoint between doubles.

@@ -77,11 +77,13 @@ TEST_P(Multiplier, EmptyMalformedOrZeroMeansOne)
     EXPECT_EQ(FormatNumber(Polynomial().k, u'.'), "1");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Texts, Multiplier,
                          testing::Values(MultiplierCase{"empty", u""}, MultiplierCase{"space", u" "},
                                          MultiplierCase{"zero", u"0"}, MultiplierCase{"negative_zero", u"-0"},
                                          MultiplierCase{"letters", u"abc"}, MultiplierCase{"underflow", u"1e-400"}),
                          [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 struct ParseCase {
     const char *name;
@@ -98,6 +100,7 @@ TEST_P(Grammar, GivesTheValueOrZero)
     EXPECT_EQ(std::signbit(parsed), std::signbit(GetParam().value)); // malformed is +0, "-0" is -0
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Texts, Grammar,
     testing::Values(ParseCase{"spaces_around", u" 2.5 ", 2.5}, ParseCase{"plus_point_five", u"+.5", 0.5},
@@ -115,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"subnormal", u"5e-324", 5e-324}, ParseCase{"below_subnormal", u"1e-4000", 0},
                     ParseCase{"exponent_499x", u"1e-4999", 0}),
     [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 // What counts as 0 for the model is told apart from a 0 typed, for what a screen reader says.
 TEST(Grammar, ReadingTellsAMalformedTextFromZero)
@@ -188,6 +192,7 @@ TEST_P(Format, WritesFifteenSignificantDigits)
     EXPECT_EQ(FormatNumber(GetParam().value, u'.'), QString::fromUtf8(GetParam().text));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Values, Format,
     testing::Values(FormatCase{"four", 4, "4"}, FormatCase{"minus_eighteen", -18, "-18"},
@@ -202,3 +207,4 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"smallest", 5e-324, "4.94065645841247E-324"}, FormatCase{"pi_times_100", 314.159265358979, "314.159265358979"},
                     FormatCase{"slope_at_minus_5_3", -42.483799999999995, "-42.4838"}),
     [](const auto &info) { return std::string(info.param.name); });
+// clang-format on

@@ -26,6 +26,7 @@ TEST_P(Number, IsSaidRoundedAndInFull)
 
 const double Inf = std::numeric_limits<double>::infinity();
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Number, testing::Values(
     NumberCase{"zero", 0, 6, '.', "0"},
     NumberCase{"negative_zero", -0.0, 6, '.', "0"},
@@ -50,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Number, testing::Values(
     NumberCase{"beyond_the_range", Inf, 6, '.', "範囲外"},
     NumberCase{"not_a_number", std::nan(""), 6, '.', "範囲外"}),
     [](const testing::TestParamInfo<NumberCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 struct PolynomialCase {
     const char *name;
@@ -66,6 +68,7 @@ TEST_P(Polynomial, SaysPowersAndFoldsSignsIntoTheOperators)
     EXPECT_EQ(SpokenPolynomial(c.coefficients, 0, QLatin1Char(c.separator)), QString::fromUtf8(c.said));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Polynomial, testing::Values(
     PolynomialCase{"default_F", {{1, {}}, {1, {}}, {-9, {}}, {-9, {}}, {0, {}}}, '.',
                    "1 x の 4 乗 プラス 1 x の 3 乗 マイナス 9 x の 2 乗 マイナス 9 x プラス 0"},
@@ -77,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Polynomial, testing::Values(
     PolynomialCase{"empty_box", {{0, QStringLiteral("空欄")}, {3, {}}}, '.', "空欄 x プラス 3"},
     PolynomialCase{"long_coefficient", {{1.23456789, {}}, {0, {}}, {0, {}}}, '.', "1.2346 x の 2 乗 プラス 0 x プラス 0"}),
     [](const testing::TestParamInfo<PolynomialCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Formula, SaysTheMultiplierWithItsSign)
 {
@@ -117,10 +121,12 @@ TEST_P(Walk, PositionIsTheDecimalNotTheDrift)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Origins, Walk, testing::Values(
     WalkCase{"eighths", -4.4125}, WalkCase{"whole", -5}, WalkCase{"sevenths_of_a_pixel", -547.0 / 98},
     WalkCase{"far_right", 1000.3}),
     [](const testing::TestParamInfo<WalkCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Walk, OriginPlusWholeStepsReachingZeroIsSaidZero)
 {

@@ -176,6 +176,7 @@ TEST_P(Narration, WholeUnitsAreSaidWithTheWayFGoesThere)
     EXPECT_GT(units, 0);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Walks, Narration, testing::Values(
     // Its last minimum (F ≈ -3) lies outside the band: walked without a rest.
     NarrationCase{"default_F", {1, 1, -9, -9, 0, 0.1}, -4.4125, 4.4875, 1.95},
@@ -186,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Walks, Narration, testing::Values(
     NarrationCase{"touching_zero", {0, 1.0 / 3, 0, 0, 0, 1}, -3, 3, 3.75},
     NarrationCase{"flat", {0, 0, 0, 0, 1, 1}, -3, 3, 3.75}),
     [](const testing::TestParamInfo<NarrationCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Narration, SaysWhereTheWalkStartsAndEnds)
 {
@@ -278,6 +280,7 @@ TEST_P(ReaderHold, WaitsOnlyWhileTheReaderAsksOrSaysAKeyMoment)
     EXPECT_EQ(WalkWaitsForReader(GetParam().moment), GetParam().waits);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Moments, ReaderHold, testing::Values(
     HoldCase{"nothing_announced", {-1, -1, 0}, false},
     HoldCase{"just_announced", {100, -1, 0}, true},
@@ -288,6 +291,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, ReaderHold, testing::Values(
     HoldCase{"saying_a_key_moment", {3000, -1, 1}, true},
     HoldCase{"key_moment_said", {3000, -1, 0}, false}),
     [](const testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 // The estimate of how long a text takes to say grows with what is said, and a kanji takes longer than a
 // kana: "続けます。" is said by the test's voice in some 1.4 s, "マイナス 2.29 で極小。" in 2.7 s.

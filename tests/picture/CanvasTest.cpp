@@ -75,12 +75,14 @@ TEST_P(EndPixel, IsLeftOutAndTheStartIsDrawn)
     EXPECT_EQ(canvas.PenPos(), to);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(EightWays, EndPixel,
                          testing::Values(Direction{"east", 1, 0}, Direction{"west", -1, 0}, Direction{"south", 0, 1},
                                          Direction{"north", 0, -1}, Direction{"south_east", 1, 1},
                                          Direction{"north_west", -1, -1}, Direction{"north_east", 1, -1},
                                          Direction{"south_west", -1, 1}),
                          [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Lines, BresenhamStepsOnTheMinorAxis)
 {
@@ -358,6 +360,7 @@ TEST_P(Path, DrawsWhatLineAfterLineDraws)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Pens, Path,
                          testing::Values(PathPen{"thin", {clBlue, psSolid, 1, pmCopy}},
                                          PathPen{"wide", {clBlue, psSolid, 2, pmCopy}},
@@ -374,6 +377,7 @@ INSTANTIATE_TEST_SUITE_P(Pens, Path,
                                          PathPen{"dotted_at_3", {clSilver, psDot, 1, pmCopy}, 3, {clSilver, psDot, 3, pmCopy, 3}},
                                          PathPen{"not_xor_at_2", {clRed, psSolid, 2, pmNotXor}, 2, {clRed, psSolid, 4, pmNotXor, 2}}),
                          [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 // Families of parallel lines handed over together against each line drawn by the clipping rasterizer
 // from its own move: pixels over a fill and over earlier lines, the position and the dot phase
@@ -436,6 +440,7 @@ TEST_P(Straights, DrawWhatMoveAndLineDrawForEachLine)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Pens, Straights,
                          testing::Values(PathPen{"thin", {clBlue, psSolid, 1, pmCopy}},
                                          PathPen{"wide", {clBlue, psSolid, 2, pmCopy}},
@@ -446,6 +451,7 @@ INSTANTIATE_TEST_SUITE_P(Pens, Straights,
                                          PathPen{"wide_at_2", {clBlue, psSolid, 2, pmCopy}, 2, {clBlue, psSolid, 4, pmCopy, 2}},
                                          PathPen{"dotted_at_3", {clSilver, psDot, 1, pmCopy}, 3, {clSilver, psDot, 3, pmCopy, 3}}),
                          [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 // Over a fill, a row is copied from a row already written when the same lines cross both. Two dotted
 // row lines with the same first and last pixel but dots in other places are not the same: at 150 %

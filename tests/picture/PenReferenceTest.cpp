@@ -176,6 +176,7 @@ TEST_P(PenRule, EveryPenDrawsWhatTheRuleSays)
 
 // Slopes with and without ties, all eight directions, lengths down to one step, paths whose dot
 // pattern runs on across corners or starts again at a move, and lines the picture's edges clip.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Shapes, PenRule,
     testing::Values(
@@ -209,3 +210,4 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"billions_long_steep_dots_from_far_away", {M(95, -2000000001), L(104, 2000000000)}},
         Shape{"wholly_outside", {M(-50, -50), L(-10, -3), L(250, -3)}}),
     [](const auto &info) { return std::string(info.param.name); });
+// clang-format on

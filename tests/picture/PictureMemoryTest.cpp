@@ -47,12 +47,14 @@ TEST_P(NewPictures, AreWhiteImagesWrittenInPlace)
     EXPECT_EQ(picture.pixel(0, 0), qRgb(255, 0, 0));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Sizes, NewPictures,
     testing::Values(PictureSize{"Small", {40, 30}}, PictureSize{"OneByteShortOfTwoHugePages", {1024, 1023}},
                     PictureSize{"TwoHugePages", {1024, 1024}}, PictureSize{"OddWidth", {1001, 1501}},
                     PictureSize{"FullHd", {1920, 1080}}, PictureSize{"FourK", {3840, 2160}}),
     [](const testing::TestParamInfo<PictureSize> &info) { return std::string(info.param.name); });
+// clang-format on
 
 // Bytes of address space the process holds.
 long long AddressSpace()

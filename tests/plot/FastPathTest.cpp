@@ -256,6 +256,7 @@ TEST_P(Extents, GridAndAxesMatchTheLinesDrawnOneByOne)
     EXPECT_EQ(Drawn(image->Canvas()), plain.Picture);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     OffTheGrid, Extents,
     testing::Values(TExtent{"inside", 7, -9.5, 9.5, -7.2, 7.2},
@@ -265,5 +266,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TExtent{"outer_rows_off", 1 << 29, -0.5, 0.5, -5.5, 5.5},
                     TExtent{"infinite_ends", 7, -9.5, 9.5, -INFINITY, 7.2}),
     [](const auto &info) { return std::string(info.param.Name); });
+// clang-format on
 
 } // namespace

@@ -49,11 +49,13 @@ TEST_P(PixelRounding, HalvesGoToTheEvenPixel)
     EXPECT_EQ(Identity(GetParam().originX, 50, 2).WorldToPixel(GetParam().x, 0).x(), GetParam().px);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Cases, PixelRounding,
                          testing::Values(RoundCase{"hundred_and_half_down", 100, 0.25, 100},
                                          RoundCase{"hundred_one_and_half_up", 101, 0.25, 102},
                                          RoundCase{"ninety_nine_and_half_up", 100, -0.25, 100}),
                          [](const auto &info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(Mapping, WorldAndPixelsBothWays)
 {
@@ -125,7 +127,9 @@ TEST_P(DevicePixels, AreTheExactProductRoundedHalfToEven)
         EXPECT_GT(ties, 100); // the rule for halves was tried
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Ratios, DevicePixels, testing::Values(1.0, 1.25, 1.5, 2.0, 3.0),
                          [](const auto &info) { return "ratio_" + std::to_string(int(info.param * 100)); });
+// clang-format on
 
 } // namespace
