@@ -12,7 +12,11 @@ namespace {
 
 class Reader {
 public:
-    Reader(const std::uint8_t *data, std::size_t size) : Data(data), Size(size) {}
+    Reader(const std::uint8_t *data, std::size_t size)
+        : Data(data)
+        , Size(size)
+    {
+    }
     bool empty() const { return Pos >= Size; }
     std::uint8_t byte() { return Pos < Size ? Data[Pos++] : 0; }
     std::int64_t coordinate(int extent, int ratio)

@@ -13,7 +13,11 @@ namespace {
 // Counts the paint events one named widget receives.
 class PaintCounter : public QObject {
 public:
-    explicit PaintCounter(QString name) : Name(std::move(name)) { qApp->installEventFilter(this); }
+    explicit PaintCounter(QString name)
+        : Name(std::move(name))
+    {
+        qApp->installEventFilter(this);
+    }
     ~PaintCounter() override { qApp->removeEventFilter(this); }
     int Painted = 0;
 

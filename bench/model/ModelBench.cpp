@@ -40,10 +40,13 @@ void BM_EvalF(benchmark::State &state)
 {
     Defaults();
     double x = -5.3;
-    Paired(state, PlainHorner, [&] {
-        benchmark::DoNotOptimize(x);
-        benchmark::DoNotOptimize(EvalF(x));
-    }, Batch);
+    Paired(
+        state, PlainHorner,
+        [&] {
+            benchmark::DoNotOptimize(x);
+            benchmark::DoNotOptimize(EvalF(x));
+        },
+        Batch);
 }
 BENCHMARK(BM_EvalF)->UseManualTime();
 
@@ -51,7 +54,8 @@ void BM_ParseNumber(benchmark::State &state)
 {
     Defaults();
     const QString text = QStringLiteral("-1.2345678e-3");
-    Paired(state, PlainHorner, [&] { benchmark::DoNotOptimize(ParseNumber(text, u'.')); }, Batch);
+    Paired(
+        state, PlainHorner, [&] { benchmark::DoNotOptimize(ParseNumber(text, u'.')); }, Batch);
 }
 BENCHMARK(BM_ParseNumber)->UseManualTime();
 
@@ -69,12 +73,15 @@ QString LongText()
 void BM_ParseLongText(benchmark::State &state)
 {
     const QString text = LongText();
-    Paired(state, [&] {
-        int digits = 0;
-        for (const QChar c : text)
-            digits += c.isDigit();
-        benchmark::DoNotOptimize(digits);
-    }, [&] { benchmark::DoNotOptimize(ParseNumber(text, u'.')); });
+    Paired(
+        state,
+        [&] {
+            int digits = 0;
+            for (const QChar c : text)
+                digits += c.isDigit();
+            benchmark::DoNotOptimize(digits);
+        },
+        [&] { benchmark::DoNotOptimize(ParseNumber(text, u'.')); });
 }
 BENCHMARK(BM_ParseLongText)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -82,10 +89,13 @@ void BM_FormatNumber(benchmark::State &state)
 {
     Defaults();
     double value = -42.483799999999995;
-    Paired(state, PlainHorner, [&] {
-        benchmark::DoNotOptimize(value);
-        benchmark::DoNotOptimize(FormatNumber(value, u'.'));
-    }, Batch);
+    Paired(
+        state, PlainHorner,
+        [&] {
+            benchmark::DoNotOptimize(value);
+            benchmark::DoNotOptimize(FormatNumber(value, u'.'));
+        },
+        Batch);
 }
 BENCHMARK(BM_FormatNumber)->UseManualTime();
 

@@ -16,8 +16,7 @@ inline TFloor FloorOf(const std::string &name)
     if (base == "BM_DragMove")
         return {"fill and repaint", 1.3};
     if (base == "BM_Scene2RangeError" || base == "BM_FillAndRepaint" || base == "BM_AnimationStep" ||
-        base == "BM_WalkTick" ||
-        base == "BM_SlideFrame" || base.rfind("BM_QPainter", 0) == 0)
+        base == "BM_WalkTick" || base == "BM_SlideFrame" || base.rfind("BM_QPainter", 0) == 0)
         return {"bare fill", 0};
     if (base == "BM_EvalF" || base == "BM_ParseNumber" || base == "BM_FormatNumber")
         return {"plain Horner", 0};

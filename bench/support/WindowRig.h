@@ -36,7 +36,10 @@ public:
     TFormMain &form() { return *Form; }
     TMyImage &graph() { return *Graph; }
     template <class T>
-    T *find(const char *name) { return Form->findChild<T *>(QString::fromLatin1(name)); }
+    T *find(const char *name)
+    {
+        return Form->findChild<T *>(QString::fromLatin1(name));
+    }
 
     // Types the coefficients of F, a4 to a0 and the factor, into their boxes and leaves them.
     void coefficients(std::initializer_list<const char *> texts)

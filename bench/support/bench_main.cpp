@@ -18,10 +18,14 @@ public:
     static double Scale(benchmark::TimeUnit unit)
     {
         switch (unit) {
-        case benchmark::kSecond: return 1e9;
-        case benchmark::kMillisecond: return 1e6;
-        case benchmark::kMicrosecond: return 1e3;
-        default: return 1;
+        case benchmark::kSecond:
+            return 1e9;
+        case benchmark::kMillisecond:
+            return 1e6;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        default:
+            return 1;
         }
     }
 
@@ -41,7 +45,8 @@ public:
                 continue;
             const auto batch = run.counters.find("batch");
             const double runs = batch == run.counters.end() || batch->second.value < 1 ? 1 : batch->second.value;
-            Rows[name] = {run.GetAdjustedRealTime() * Scale(run.time_unit) / runs, floor->second.value, ratio->second.value};
+            Rows[name] = {run.GetAdjustedRealTime() * Scale(run.time_unit) / runs, floor->second.value,
+                          ratio->second.value};
         }
     }
     void Finalize() override
@@ -54,9 +59,10 @@ public:
                 continue;
             char target[32] = "";
             if (floor.Target > 0)
-                std::snprintf(target, sizeof target, "%s %.1f", row.Ratio <= floor.Target ? "within" : "misses", floor.Target);
-            std::printf("| %s | %s | %s | %s | %.2f | %s |\n", name.c_str(), Human(row.Time).c_str(), floor.Floor.c_str(),
-                        Human(row.Floor).c_str(), row.Ratio, target);
+                std::snprintf(target, sizeof target, "%s %.1f", row.Ratio <= floor.Target ? "within" : "misses",
+                              floor.Target);
+            std::printf("| %s | %s | %s | %s | %.2f | %s |\n", name.c_str(), Human(row.Time).c_str(),
+                        floor.Floor.c_str(), Human(row.Floor).c_str(), row.Ratio, target);
         }
     }
 

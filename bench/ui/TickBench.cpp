@@ -24,19 +24,20 @@ void BM_WalkTick(benchmark::State &state)
     auto *timer = rig.find<QTimer>("Timer");
     run->click();
     timer->stop(); // ticks come from the loop below, one per iteration
-    Paired(state,
-           [&rig] {
-               rig.graph().FillBackground(0xF0FFF0);
-               rig.graph().Canvas().Flush();
-               benchmark::DoNotOptimize(rig.graph().Canvas().Picture().constBits());
-           },
-           [&] {
-               QMetaObject::invokeMethod(timer, "timeout"); // the tick, as the timer gives it
-               if (run->isEnabled()) { // the walk reached the right edge: walk again
-                   run->click();
-                   timer->stop();
-               }
-           });
+    Paired(
+        state,
+        [&rig] {
+            rig.graph().FillBackground(0xF0FFF0);
+            rig.graph().Canvas().Flush();
+            benchmark::DoNotOptimize(rig.graph().Canvas().Picture().constBits());
+        },
+        [&] {
+            QMetaObject::invokeMethod(timer, "timeout"); // the tick, as the timer gives it
+            if (run->isEnabled()) {                      // the walk reached the right edge: walk again
+                run->click();
+                timer->stop();
+            }
+        });
 }
 BENCHMARK(BM_WalkTick)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
@@ -58,22 +59,23 @@ void BM_NarrateRest(benchmark::State &state)
     rest.CursorF = EvalF(rest.CursorX);
     rest.CursorSlope = EvalSlope(rest.CursorX);
     qint64 now = 0;
-    Paired(state,
-           [&] {
-               QMetaObject::invokeMethod(timer, "timeout");
-               if (run->isEnabled()) {
-                   run->click();
-                   timer->stop();
-               }
-           },
-           [&] {
-               TWalkNarrator narrator;
-               narrator.Start(view.ViewLeft);
-               now += 10000; // each text said long after the last
-               const QString text = narrator.Rested(rest.CursorX, view.ViewTop + 1, view.ViewRight, now);
-               announcer.Announce(text);
-               benchmark::DoNotOptimize(text.constData());
-           });
+    Paired(
+        state,
+        [&] {
+            QMetaObject::invokeMethod(timer, "timeout");
+            if (run->isEnabled()) {
+                run->click();
+                timer->stop();
+            }
+        },
+        [&] {
+            TWalkNarrator narrator;
+            narrator.Start(view.ViewLeft);
+            now += 10000; // each text said long after the last
+            const QString text = narrator.Rested(rest.CursorX, view.ViewTop + 1, view.ViewRight, now);
+            announcer.Announce(text);
+            benchmark::DoNotOptimize(text.constData());
+        });
 }
 // A fixed count: the workload is a small part of each pair, and the floor, a whole tick, sets the pace.
 BENCHMARK(BM_NarrateRest)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(100);

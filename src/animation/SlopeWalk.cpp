@@ -8,7 +8,7 @@
 #include <cmath>
 
 namespace {
-constexpr int SlideFrames = 40;   // positions in fortieths, 39 of them shown
+constexpr int SlideFrames = 40; // positions in fortieths, 39 of them shown
 constexpr int FrameMilliseconds = 10;
 } // namespace
 

@@ -39,8 +39,14 @@ inline std::int32_t NarrowToInt32(std::int64_t value)
     return static_cast<std::int32_t>(value);
 }
 
-inline std::int32_t RoundToInt32(long double value) { return NarrowToInt32(RoundToInt64(value)); }
-inline std::int32_t TruncToInt32(long double value) { return NarrowToInt32(TruncToInt64(value)); }
+inline std::int32_t RoundToInt32(long double value)
+{
+    return NarrowToInt32(RoundToInt64(value));
+}
+inline std::int32_t TruncToInt32(long double value)
+{
+    return NarrowToInt32(TruncToInt64(value));
+}
 
 // 32-bit sums and differences; EIntOverflow when the result leaves the 32-bit range.
 std::int32_t Add(std::int32_t a, std::int32_t b);

@@ -56,7 +56,11 @@ const std::string &DoubleOverflowThreshold()
 // The integer digits followed by the fraction digits, as one sequence.
 class TDigits {
 public:
-    TDigits(QStringView integer, QStringView fraction) : Integer(integer), Fraction(fraction) {}
+    TDigits(QStringView integer, QStringView fraction)
+        : Integer(integer)
+        , Fraction(fraction)
+    {
+    }
     qsizetype size() const { return Integer.size() + Fraction.size(); }
     char operator[](qsizetype i) const
     {

@@ -109,8 +109,8 @@ double ParseNumber(QStringView text)
     return ParseNumber(text, LocaleDecimalSeparator());
 }
 
-void SetCoefficients(QStringView textA4, QStringView textA3, QStringView textA2, QStringView textA1,
-                     QStringView textA0, QStringView textK)
+void SetCoefficients(QStringView textA4, QStringView textA3, QStringView textA2, QStringView textA1, QStringView textA0,
+                     QStringView textK)
 {
     Model.k = ParseNumber(textK);
     if (Model.k == 0)
@@ -139,7 +139,8 @@ struct TDecimalDigits {
 TDecimalDigits EighteenDigits(double magnitude)
 {
     char buffer[40]; // "d.ddddddddddddddddde±x"
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific, 17);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific, 17);
     *written.ptr = '\0';
     TDecimalDigits d;
     d.Digit[0] = buffer[0];

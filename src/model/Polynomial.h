@@ -30,8 +30,8 @@ double ParseNumber(QStringView text);
 
 // Sets all ten fields, each the moment it is computed: k first (0 becomes 1), then a4 to a0, then
 // the g's. An error leaves the fields after it as they were.
-void SetCoefficients(QStringView textA4, QStringView textA3, QStringView textA2, QStringView textA1,
-                     QStringView textA0, QStringView textK);
+void SetCoefficients(QStringView textA4, QStringView textA3, QStringView textA2, QStringView textA1, QStringView textA0,
+                     QStringView textK);
 
 // General format with 15 significant digits; a sixteenth digit of 5 rounds away from zero.
 QString FormatNumber(double value, QChar separator);

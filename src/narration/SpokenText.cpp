@@ -83,8 +83,8 @@ QString SpokenPolynomial(const QList<TSpokenCoefficient> &coefficients, int lowe
     int power = lowestPower + int(coefficients.size()) - 1;
     for (const TSpokenCoefficient &c : coefficients) {
         // The sign of a coefficient is said as the operator before its term.
-        const bool negative = c.Unreadable.isEmpty() && c.Value < 0
-            && SpokenNumber(c.Value, separator, 12) != QStringLiteral("0");
+        const bool negative =
+            c.Unreadable.isEmpty() && c.Value < 0 && SpokenNumber(c.Value, separator, 12) != QStringLiteral("0");
         if (text.isEmpty())
             text = negative ? QStringLiteral("マイナス ") : QString();
         else
@@ -97,6 +97,6 @@ QString SpokenPolynomial(const QList<TSpokenCoefficient> &coefficients, int lowe
 QString SpokenFormula(const QString &lead, const QList<TSpokenCoefficient> &coefficients, int lowestPower,
                       const TSpokenCoefficient &multiplier, QChar separator)
 {
-    return lead + QStringLiteral(" は (") + SpokenPolynomial(coefficients, lowestPower, separator)
-        + QStringLiteral(") かける ") + SaidCoefficient(multiplier, separator, true);
+    return lead + QStringLiteral(" は (") + SpokenPolynomial(coefficients, lowestPower, separator) +
+           QStringLiteral(") かける ") + SaidCoefficient(multiplier, separator, true);
 }

@@ -131,10 +131,12 @@ QString TWalkNarrator::Rested(double x, double band, double viewRight, qint64 no
     QString routine;
     if (step - RestStep > 1)
         routine += QStringLiteral("表示範囲に戻りました。");
-    const bool leavesAhead = ValueOr([&] {
-        const double next = WalkPosition(Origin, step + 1);
-        return next < viewRight && Outside(next, band);
-    }, false);
+    const bool leavesAhead = ValueOr(
+        [&] {
+            const double next = WalkPosition(Origin, step + 1);
+            return next < viewRight && Outside(next, band);
+        },
+        false);
     if (leavesAhead)
         routine += QStringLiteral("この先は表示範囲の外です。");
     const std::optional<QString> passed = ValueOr([&] { return std::optional(WholeUnit(step, x)); }, std::nullopt);
@@ -167,21 +169,23 @@ QString TWalkNarrator::Rested(double x, double band, double viewRight, qint64 no
 // that the walk crosses without a rest.
 bool TWalkNarrator::TurnAhead(long long step, double band, double viewRight) const
 {
-    return ValueOr([&] {
-        int sign = LastSign; // where f was last not 0, up to this rest
-        for (long long i = step + 1;; ++i) {
-            const double x = WalkPosition(Origin, i);
-            if (x >= viewRight)
-                return true;
-            const int s = SignOf(EvalSlope(x));
-            if (s != 0 && sign != 0 && s != sign)
-                return true;
-            if (s != 0)
-                sign = s;
-            if (i - step >= AdvancesAhead && !Outside(x, band))
-                return false;
-        }
-    }, false);
+    return ValueOr(
+        [&] {
+            int sign = LastSign; // where f was last not 0, up to this rest
+            for (long long i = step + 1;; ++i) {
+                const double x = WalkPosition(Origin, i);
+                if (x >= viewRight)
+                    return true;
+                const int s = SignOf(EvalSlope(x));
+                if (s != 0 && sign != 0 && s != sign)
+                    return true;
+                if (s != 0)
+                    sign = s;
+                if (i - step >= AdvancesAhead && !Outside(x, band))
+                    return false;
+            }
+        },
+        false);
 }
 
 // Each change of sign of f between the advances `from` and `to`: where F turns. A point where f

@@ -65,12 +65,12 @@ private:
     QString Number(double value, int maxDecimals = 6) const;
 
     double Origin = 0;
-    long long RestStep = 0;          // advances from the origin to the last rest
-    int LastSign = 0;                // the sign of f at the last point where it was not 0
-    bool Starting = false;           // the next rest is the walk's first
-    long long PendingUnit = 0;       // a whole unit passed and not yet said
+    long long RestStep = 0;    // advances from the origin to the last rest
+    int LastSign = 0;          // the sign of f at the last point where it was not 0
+    bool Starting = false;     // the next rest is the walk's first
+    long long PendingUnit = 0; // a whole unit passed and not yet said
     bool UnitPending = false;
-    double FirstTurnX = 0;           // where the first turn of the last TurningPoints() lies, at most
+    double FirstTurnX = 0; // where the first turn of the last TurningPoints() lies, at most
     qint64 FVoiceFreeAt = 0;
     bool LastKey = false;
     QChar Separator = QLatin1Char('.');

@@ -12,12 +12,14 @@ struct TDevicePoint {
 
     constexpr TDevicePoint() = default;
     constexpr TDevicePoint(std::int64_t x, std::int64_t y)
-        : X(x), Y(y)
+        : X(x)
+        , Y(y)
     {
     }
     // At a ratio of 1 a logical pixel is a device pixel.
     constexpr TDevicePoint(QPoint p)
-        : X(p.x()), Y(p.y())
+        : X(p.x())
+        , Y(p.y())
     {
     }
     bool operator==(const TDevicePoint &) const = default;

@@ -36,16 +36,16 @@ inline void Put(std::uint32_t *pixel, std::uint32_t pen)
 // One major-axis step per iteration; the minor offset advances by Bresenham's error term.
 struct Walk {
     std::uint32_t *bits;
-    qsizetype stride;      // in pixels
+    qsizetype stride; // in pixels
     bool xMajor;
-    std::int64_t a0, sa;   // major axis: start and direction
-    std::int64_t b0, sb;   // minor axis
+    std::int64_t a0, sa; // major axis: start and direction
+    std::int64_t b0, sb; // minor axis
     std::int64_t off, rem, twoMin, twoMaj;
-    std::int64_t lastOff;  // the offset at the last visible step
-    std::int64_t iLo, iHi; // visible steps
-    std::uint64_t phase;   // dot phase at step 0
-    int dash;              // steps per dot and per gap
-    int spanLo, spanHi;    // minor offsets of a wide pen
+    std::int64_t lastOff;          // the offset at the last visible step
+    std::int64_t iLo, iHi;         // visible steps
+    std::uint64_t phase;           // dot phase at step 0
+    int dash;                      // steps per dot and per gap
+    int spanLo, spanHi;            // minor offsets of a wide pen
     std::int64_t minorLo, minorHi; // clip on the minor axis
 };
 
@@ -125,8 +125,10 @@ bool StepRange(std::int64_t dMaj, std::int64_t dMin, std::int64_t mLo, std::int6
         if (mHi < 0)
             return false;
         if (mLo > 0)
-            iLo = std::max<std::int64_t>(iLo, static_cast<std::int64_t>(std::min<Int>(CeilDiv<Int>(twoMaj * mLo - dMaj, twoMin), dMaj)));
-        iHi = std::min<std::int64_t>(iHi, static_cast<std::int64_t>(std::min<Int>(FloorDiv<Int>(twoMaj * (Int(mHi) + 1) - dMaj - 1, twoMin), dMaj)));
+            iLo = std::max<std::int64_t>(
+                iLo, static_cast<std::int64_t>(std::min<Int>(CeilDiv<Int>(twoMaj * mLo - dMaj, twoMin), dMaj)));
+        iHi = std::min<std::int64_t>(iHi, static_cast<std::int64_t>(std::min<Int>(
+                                              FloorDiv<Int>(twoMaj * (Int(mHi) + 1) - dMaj - 1, twoMin), dMaj)));
         if (iLo > iHi)
             return false;
     }
@@ -316,8 +318,10 @@ QRect Polyline(QImage &picture, TDevicePoint from, const TDevicePoint *points, s
         const std::int64_t x0 = from.X, y0 = from.Y, x1 = to.X, y1 = to.Y;
         // Every step lies between the two ends, so ends inside (the pen's span on the minor axis
         // included) mean a walk with no clipping at all.
-        const std::int64_t xLo = std::min(x0, x1) + (a.xMajor ? 0 : spanLo), xHi = std::max(x0, x1) + (a.xMajor ? 0 : spanHi);
-        const std::int64_t yLo = std::min(y0, y1) + (a.xMajor ? spanLo : 0), yHi = std::max(y0, y1) + (a.xMajor ? spanHi : 0);
+        const std::int64_t xLo = std::min(x0, x1) + (a.xMajor ? 0 : spanLo),
+                           xHi = std::max(x0, x1) + (a.xMajor ? 0 : spanHi);
+        const std::int64_t yLo = std::min(y0, y1) + (a.xMajor ? spanLo : 0),
+                           yHi = std::max(y0, y1) + (a.xMajor ? spanHi : 0);
         if (xLo < 0 || yLo < 0 || xHi > right || yHi > bottom) {
             clipped |= RasterLine(picture, whole, from, to, pen, phase);
             continue;
@@ -352,8 +356,8 @@ QRect Polyline(QImage &picture, TDevicePoint from, const TDevicePoint *points, s
 
 } // namespace
 
-QRect RasterPolyline(QImage &picture, TDevicePoint from, const TDevicePoint *points, std::size_t count,
-                     const TPen &pen, std::uint64_t &phase)
+QRect RasterPolyline(QImage &picture, TDevicePoint from, const TDevicePoint *points, std::size_t count, const TPen &pen,
+                     std::uint64_t &phase)
 {
     if (picture.depth() != 32 || picture.isNull()) {
         for (std::size_t k = 0; k < count; from = points[k++])
@@ -362,13 +366,20 @@ QRect RasterPolyline(QImage &picture, TDevicePoint from, const TDevicePoint *poi
     }
     if (pen.Style == psSolid && pen.Mode == pmCopy) {
         switch (std::max(pen.Width, 1)) {
-        case 1: return Polyline<1>(picture, from, points, count, pen, phase);
-        case 2: return Polyline<2>(picture, from, points, count, pen, phase);
-        case 3: return Polyline<3>(picture, from, points, count, pen, phase);
-        case 4: return Polyline<4>(picture, from, points, count, pen, phase);
-        case 5: return Polyline<5>(picture, from, points, count, pen, phase);
-        case 6: return Polyline<6>(picture, from, points, count, pen, phase);
-        default: break;
+        case 1:
+            return Polyline<1>(picture, from, points, count, pen, phase);
+        case 2:
+            return Polyline<2>(picture, from, points, count, pen, phase);
+        case 3:
+            return Polyline<3>(picture, from, points, count, pen, phase);
+        case 4:
+            return Polyline<4>(picture, from, points, count, pen, phase);
+        case 5:
+            return Polyline<5>(picture, from, points, count, pen, phase);
+        case 6:
+            return Polyline<6>(picture, from, points, count, pen, phase);
+        default:
+            break;
         }
     }
     return Polyline<0>(picture, from, points, count, pen, phase);

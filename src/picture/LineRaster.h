@@ -25,8 +25,8 @@ QRect RasterLine(QImage &picture, const QRect &clip, TDevicePoint from, TDeviceP
 // RasterLine from `from` through each of the points in turn, with the whole picture as the clip.
 // Segments that lie inside the picture, nearly all of a curve's, are walked without any clipping
 // arithmetic. Returns the bounding box of all the pixels written.
-QRect RasterPolyline(QImage &picture, TDevicePoint from, const TDevicePoint *points, std::size_t count,
-                     const TPen &pen, std::uint64_t &phase);
+QRect RasterPolyline(QImage &picture, TDevicePoint from, const TDevicePoint *points, std::size_t count, const TPen &pen,
+                     std::uint64_t &phase);
 
 // Whether step i of a dotted line, counted from its last move on, is painted.
 inline bool DotPainted(std::uint64_t phase, std::uint64_t i, int dash)

@@ -90,8 +90,8 @@ void TStraightRows::Write(QImage &picture, bool fill, std::uint32_t fillPixel)
         std::uint32_t *row = bits + y * stride;
         const std::size_t rowsBegin = RowLinesOf(y, nextRow);
         const TCrossing crossing = Crossing(shapes, y, rowsBegin, nextRow);
-        const bool copyable = kindsKnown && nextRow - rowsBegin <= 1 &&
-                              crossing.Drawn * CopyAboveOneIn > std::size_t(width);
+        const bool copyable =
+            kindsKnown && nextRow - rowsBegin <= 1 && crossing.Drawn * CopyAboveOneIn > std::size_t(width);
         const TKind kind = copyable ? KindOf(crossing.Shapes, rowsBegin, nextRow) : TKind{};
         if (fill) {
             if (const std::uint32_t *same = copyable ? written.Find(kind) : nullptr) {
@@ -174,8 +174,9 @@ std::vector<TStraightRows::TShape> TStraightRows::GroupColumns()
 
 void TStraightRows::SortRows()
 {
-    std::sort(Rows.begin(), Rows.end(),
-              [](const TStraight &a, const TStraight &b) { return std::tie(a.Fixed, a.Run) < std::tie(b.Fixed, b.Run); });
+    std::sort(Rows.begin(), Rows.end(), [](const TStraight &a, const TStraight &b) {
+        return std::tie(a.Fixed, a.Run) < std::tie(b.Fixed, b.Run);
+    });
 }
 
 void TStraightRows::WriteRow(std::uint32_t *row, int y, std::size_t rowsBegin, std::size_t rowsEnd,

@@ -57,7 +57,7 @@ private:
     // Over a fill, a row's pixels depend only on which shapes cross it and which one row line lies
     // in it: a row like one already written is copied from it.
     struct TKind {
-        std::uint64_t Shapes; // bit s: shape s crosses the row
+        std::uint64_t Shapes;                     // bit s: shape s crosses the row
         int Run, First, Last, Period, On, Origin; // the one row line, or Period 0
         bool operator==(const TKind &) const = default;
     };

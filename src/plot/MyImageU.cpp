@@ -153,7 +153,8 @@ void Straights(TMyImage2 &image, bool vertical, std::int64_t first, std::int64_t
     }
     if (!shared) {
         for (std::int64_t k = first; k <= last; ++k)
-            vertical ? image.DrawLine(double(k), end1, double(k), end2) : image.DrawLine(end1, double(k), end2, double(k));
+            vertical ? image.DrawLine(double(k), end1, double(k), end2)
+                     : image.DrawLine(end1, double(k), end2, double(k));
         return;
     }
     // Mapped a batch at a time and handed over together; a line that does not map still ends the
@@ -167,7 +168,8 @@ void Straights(TMyImage2 &image, bool vertical, std::int64_t first, std::int64_t
         try {
             for (; mapped < n; ++mapped) {
                 const double at = double(k + mapped);
-                fixed[mapped] = mapping.DevicePixel(vertical ? mapping.ExactColumn(at, end1) : mapping.ExactRow(end1, at));
+                fixed[mapped] =
+                    mapping.DevicePixel(vertical ? mapping.ExactColumn(at, end1) : mapping.ExactRow(end1, at));
             }
         } catch (...) {
             offGrid = std::current_exception();

@@ -52,7 +52,9 @@ QPointF TWorldMapping::PixelToWorld(int px, int py) const
     const double det = m.m11 * m.m22 - m.m12 * m.m21;
     const double a = checked::ToDouble(checked::Divide(dx, FScale) - m.m13);
     const double b = checked::ToDouble(checked::Divide(dy, FScale) - m.m23);
-    const double x = checked::ToDouble(checked::Divide(static_cast<long double>(m.m22) * a - static_cast<long double>(m.m12) * b, det));
-    const double y = checked::ToDouble(checked::Divide(static_cast<long double>(m.m11) * b - static_cast<long double>(m.m21) * a, det));
+    const double x = checked::ToDouble(
+        checked::Divide(static_cast<long double>(m.m22) * a - static_cast<long double>(m.m12) * b, det));
+    const double y = checked::ToDouble(
+        checked::Divide(static_cast<long double>(m.m11) * b - static_cast<long double>(m.m21) * a, det));
     return {x, y};
 }

@@ -63,8 +63,8 @@ QLabel *MakeLabel(QWidget *parent, const char *name, QRect bounds, const QString
     return label;
 }
 
-TEdit *MakeEdit(QWidget *parent, const char *name, int left, int width, const QString &text, const QFont &font, bool readOnly,
-               const QString &spokenName)
+TEdit *MakeEdit(QWidget *parent, const char *name, int left, int width, const QString &text, const QFont &font,
+                bool readOnly, const QString &spokenName)
 {
     // The text after the font: laid out once, in the box's own font.
     auto *edit = Place(new TEdit(parent), name, left, 12, width, 24);
@@ -147,20 +147,26 @@ void TFormMain::BuildFormulaOfF(const QFont &panelFont, const QFont &boxMincho)
     PanelF->SetColor(PaleGreen);
     PanelF->setFont(panelFont);
     PanelF->SetCaption(QStringLiteral(" 　F(ｘ)＝　   ｘ ＋　　ｘ ＋　　ｘ ＋　　ｘ＋"));
-    LabelFLine = MakeLabel(PanelF, "LabelFLine", {1, 1, 23, 46}, QStringLiteral("■"), LayoutFont(Gothic, 21, true), Qt::AlignCenter);
+    LabelFLine = MakeLabel(PanelF, "LabelFLine", {1, 1, 23, 46}, QStringLiteral("■"), LayoutFont(Gothic, 21, true),
+                           Qt::AlignCenter);
     LabelFLine->setStyleSheet(QStringLiteral("color: #0000ff"));
     PanelF->Layout().Add(LabelFLine, alLeft);
     LabelFLP = MakeLabel(PanelF, "LabelFLP", {110, 8, 15, 27}, QStringLiteral("("), LayoutFont(Gothic, 27, true));
     const QFont boxGothic = LayoutFont(Gothic, 16, true);
     const QFont exponentGothic = LayoutFont(Gothic, 13, true);
-    EditF4 = MakeEdit(PanelF, "EditF4", 130, 44, QStringLiteral("1"), boxMincho, false, SpokenF + QStringLiteral(" の x の 4 乗の係数"));
+    EditF4 = MakeEdit(PanelF, "EditF4", 130, 44, QStringLiteral("1"), boxMincho, false,
+                      SpokenF + QStringLiteral(" の x の 4 乗の係数"));
     LabelFBeki4 = MakeLabel(PanelF, "LabelFBeki4", {198, 8, 8, 13}, QStringLiteral("4"), exponentGothic);
-    EditF3 = MakeEdit(PanelF, "EditF3", 239, 44, QStringLiteral("1"), boxMincho, false, SpokenF + QStringLiteral(" の x の 3 乗の係数"));
+    EditF3 = MakeEdit(PanelF, "EditF3", 239, 44, QStringLiteral("1"), boxMincho, false,
+                      SpokenF + QStringLiteral(" の x の 3 乗の係数"));
     LabelFBeki3 = MakeLabel(PanelF, "LabelFBeki3", {301, 8, 8, 13}, QStringLiteral("3"), exponentGothic);
-    EditF2 = MakeEdit(PanelF, "EditF2", 345, 44, QStringLiteral("-9"), boxMincho, false, SpokenF + QStringLiteral(" の x の 2 乗の係数"));
+    EditF2 = MakeEdit(PanelF, "EditF2", 345, 44, QStringLiteral("-9"), boxMincho, false,
+                      SpokenF + QStringLiteral(" の x の 2 乗の係数"));
     LabelFBeki2 = MakeLabel(PanelF, "LabelFBeki2", {406, 9, 8, 13}, QStringLiteral("2"), exponentGothic);
-    EditF1 = MakeEdit(PanelF, "EditF1", 446, 44, QStringLiteral("-9"), boxMincho, false, SpokenF + QStringLiteral(" の x の係数"));
-    EditF0 = MakeEdit(PanelF, "EditF0", 537, 44, QStringLiteral("0"), boxGothic, false, SpokenF + QStringLiteral(" の定数項"));
+    EditF1 = MakeEdit(PanelF, "EditF1", 446, 44, QStringLiteral("-9"), boxMincho, false,
+                      SpokenF + QStringLiteral(" の x の係数"));
+    EditF0 = MakeEdit(PanelF, "EditF0", 537, 44, QStringLiteral("0"), boxGothic, false,
+                      SpokenF + QStringLiteral(" の定数項"));
     LabelFRP = MakeLabel(PanelF, "LabelFRP", {586, 8, 15, 27}, QStringLiteral(")"), LayoutFont(Gothic, 27, true));
     LabelFX = MakeLabel(PanelF, "LabelFX", {605, 11, 23, 21}, QStringLiteral("×"), panelFont);
     // Written with the user's decimal separator, so that what the box shows is what is read.
@@ -175,20 +181,26 @@ void TFormMain::BuildFormulaOfSlope(const QFont &panelFont, const QFont &boxMinc
     PanelG->SetColor(PaleGreen);
     PanelG->setFont(panelFont);
     PanelG->SetCaption(QStringLiteral(" 　f(ｘ)＝F'(x)＝   　　ｘ ＋　　ｘ ＋　　ｘ＋"));
-    LabelGLine = MakeLabel(PanelG, "LabelGLine", {1, 1, 23, 46}, QStringLiteral("■"), LayoutFont(Gothic, 21, true), Qt::AlignCenter);
+    LabelGLine = MakeLabel(PanelG, "LabelGLine", {1, 1, 23, 46}, QStringLiteral("■"), LayoutFont(Gothic, 21, true),
+                           Qt::AlignCenter);
     LabelGLine->setStyleSheet(QStringLiteral("color: #ff0000"));
     PanelG->Layout().Add(LabelGLine, alLeft);
     LabelGLP = MakeLabel(PanelG, "LabelGLP", {214, 8, 15, 27}, QStringLiteral("("), LayoutFont(Mincho, 27, true));
     const QFont exponentMincho = LayoutFont(Mincho, 13, true);
-    EditG3 = MakeEdit(PanelG, "EditG3", 239, 44, QStringLiteral("0"), boxMincho, true, SpokenSlopeF + QStringLiteral(" の x の 3 乗の係数"));
+    EditG3 = MakeEdit(PanelG, "EditG3", 239, 44, QStringLiteral("0"), boxMincho, true,
+                      SpokenSlopeF + QStringLiteral(" の x の 3 乗の係数"));
     LabelGBeki3 = MakeLabel(PanelG, "LabelGBeki3", {301, 8, 8, 13}, QStringLiteral("3"), exponentMincho);
-    EditG2 = MakeEdit(PanelG, "EditG2", 345, 44, QStringLiteral("0"), boxMincho, true, SpokenSlopeF + QStringLiteral(" の x の 2 乗の係数"));
+    EditG2 = MakeEdit(PanelG, "EditG2", 345, 44, QStringLiteral("0"), boxMincho, true,
+                      SpokenSlopeF + QStringLiteral(" の x の 2 乗の係数"));
     LabelGBeki2 = MakeLabel(PanelG, "LabelGBeki2", {406, 9, 8, 13}, QStringLiteral("2"), exponentMincho);
-    EditG1 = MakeEdit(PanelG, "EditG1", 446, 44, QStringLiteral("0"), boxMincho, true, SpokenSlopeF + QStringLiteral(" の x の係数"));
-    EditG0 = MakeEdit(PanelG, "EditG0", 537, 44, QStringLiteral("0"), boxMincho, true, SpokenSlopeF + QStringLiteral(" の定数項"));
+    EditG1 = MakeEdit(PanelG, "EditG1", 446, 44, QStringLiteral("0"), boxMincho, true,
+                      SpokenSlopeF + QStringLiteral(" の x の係数"));
+    EditG0 = MakeEdit(PanelG, "EditG0", 537, 44, QStringLiteral("0"), boxMincho, true,
+                      SpokenSlopeF + QStringLiteral(" の定数項"));
     LabelGRP = MakeLabel(PanelG, "LabelGRP", {586, 8, 15, 27}, QStringLiteral(")"), LayoutFont(Mincho, 27, true));
     LabelGX = MakeLabel(PanelG, "LabelGX", {605, 11, 23, 21}, QStringLiteral("×"), panelFont);
-    EditGBai = MakeEdit(PanelG, "EditGBai", 641, 64, QStringLiteral("0"), boxMincho, true, SpokenSlopeF + QStringLiteral(" の倍率 k"));
+    EditGBai = MakeEdit(PanelG, "EditGBai", 641, 64, QStringLiteral("0"), boxMincho, true,
+                        SpokenSlopeF + QStringLiteral(" の倍率 k"));
 }
 
 // The zoom's track bar and the two scroll bars around the graph, and the image panel's alignment.
@@ -244,8 +256,9 @@ void TFormMain::BuildButtonColumn()
 // Tab's order through the controls, each of which the window previews keys for.
 void TFormMain::SetKeyboardOrder()
 {
-    QWidget *order[] = {ButtonBegin, ButtonStop, ButtonContinue, ScrollBarYoko, EditF4, EditF3, EditF2, EditF1, EditF0,
-                        EditFBai, ScrollBarTate, TrackBarUnit, EditG3, EditG2, EditG1, EditG0, EditGBai};
+    QWidget *order[] = {ButtonBegin, ButtonStop, ButtonContinue, ScrollBarYoko, EditF4,        EditF3,
+                        EditF2,      EditF1,     EditF0,         EditFBai,      ScrollBarTate, TrackBarUnit,
+                        EditG3,      EditG2,     EditG1,         EditG0,        EditGBai};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
     for (QWidget *control : order)

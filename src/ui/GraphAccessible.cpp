@@ -88,10 +88,12 @@ void InstallAccessibleInterfaces()
 void TFormMain::NameFormulas()
 {
     const QChar separator = LocaleDecimalSeparator();
-    const QString f = SpokenFormula(SpokenF, SaidBoxes({EditF4->text(), EditF3->text(), EditF2->text(), EditF1->text(), EditF0->text()}),
-                                    0, SaidBox(EditFBai->text()), separator);
-    const QString g = SpokenFormula(SpokenSlopeF, SaidBoxes({EditG3->text(), EditG2->text(), EditG1->text(), EditG0->text()}),
-                                    0, SaidBox(EditGBai->text()), separator);
+    const QString f = SpokenFormula(
+        SpokenF, SaidBoxes({EditF4->text(), EditF3->text(), EditF2->text(), EditF1->text(), EditF0->text()}), 0,
+        SaidBox(EditFBai->text()), separator);
+    const QString g =
+        SpokenFormula(SpokenSlopeF, SaidBoxes({EditG3->text(), EditG2->text(), EditG1->text(), EditG0->text()}), 0,
+                      SaidBox(EditGBai->text()), separator);
     // Each change of a name is an event a reader has to ask about: only real changes are sent.
     if (PanelF->accessibleName() != f)
         PanelF->setAccessibleName(f);
@@ -128,8 +130,9 @@ QString TFormMain::DescribeGraph() const
     const TPolynomial &p = Polynomial();
     const TViewState &v = FView;
     // The curve drawn: the coefficients as they were last applied.
-    QString text = SpokenFormula(SpokenF, {{p.a4, {}}, {p.a3, {}}, {p.a2, {}}, {p.a1, {}}, {p.a0, {}}}, 0, {p.k, {}}, separator)
-        + QStringLiteral(" のグラフです。");
+    QString text =
+        SpokenFormula(SpokenF, {{p.a4, {}}, {p.a3, {}}, {p.a2, {}}, {p.a1, {}}, {p.a0, {}}}, 0, {p.k, {}}, separator) +
+        QStringLiteral(" のグラフです。");
     text += QStringLiteral("表示範囲は x が %1 から %2 まで、y が %3 から %4 までです。")
                 .arg(said(v.ViewLeft), said(v.ViewRight), said(v.ViewBottom), said(v.ViewTop));
     text += QStringLiteral("拡大率は 1 単位あたり %1 ピクセルです。").arg(Graph->Scale());

@@ -114,15 +114,17 @@ void TFormMain::FormResize()
         if (FrameWait)
             Walk->SetFrameWait(FrameWait);
         Graph->ClearWhite();
-        connect(Graph, &TMyImage::MouseDown, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-            Guarded(this, [&] { GraphMouseDown(button, shift, x, y); });
-        });
+        connect(Graph, &TMyImage::MouseDown, this,
+                [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+                    Guarded(this, [&] { GraphMouseDown(button, shift, x, y); });
+                });
         connect(Graph, &TMyImage::MouseMove, this, [this](Qt::KeyboardModifiers shift, int x, int y) {
             Guarded(this, [&] { GraphMouseMove(shift, x, y); });
         });
-        connect(Graph, &TMyImage::MouseUp, this, [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
-            Guarded(this, [&] { GraphMouseUp(button, shift, x, y); });
-        });
+        connect(Graph, &TMyImage::MouseUp, this,
+                [this](Qt::MouseButton button, Qt::KeyboardModifiers shift, int x, int y) {
+                    Guarded(this, [&] { GraphMouseUp(button, shift, x, y); });
+                });
         // A new device pixel ratio is a new picture, drawn anew as after a resize.
         connect(Graph, &TMyImage::RatioChanged, this, [this] { Handle(&TFormMain::FormResize); });
         FView.ImageCenterX = Graph->width() / 2;

@@ -20,7 +20,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "velkari_icon_pixels: cannot write %s\n", argv[1]);
         return 1;
     }
-    std::fprintf(out, "// Written by velkari_icon_pixels: the pixels ProgramIconImage draws.\n#include \"ProgramIcon.h\"\n\n");
+    std::fprintf(
+        out, "// Written by velkari_icon_pixels: the pixels ProgramIconImage draws.\n#include \"ProgramIcon.h\"\n\n");
     const int sizes[] = {16, 32, 48, 64};
     for (int size : sizes) {
         const QImage image = ProgramIconImage(size).convertToFormat(QImage::Format_ARGB32);

@@ -19,11 +19,20 @@ void TFormMain::FormKeyDown(int &key, Qt::KeyboardModifiers shift)
     constexpr double Step = 2; // world units, whatever the zoom
     double sx = 0, sy = 0;
     switch (key) {
-    case Qt::Key_Left: sx = -Step; break;
-    case Qt::Key_Right: sx = Step; break;
-    case Qt::Key_Up: sy = Step; break;
-    case Qt::Key_Down: sy = -Step; break;
-    default: break;
+    case Qt::Key_Left:
+        sx = -Step;
+        break;
+    case Qt::Key_Right:
+        sx = Step;
+        break;
+    case Qt::Key_Up:
+        sy = Step;
+        break;
+    case Qt::Key_Down:
+        sy = -Step;
+        break;
+    default:
+        break;
     }
     if (shift & Qt::ShiftModifier) {
         sx *= 10;

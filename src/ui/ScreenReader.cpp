@@ -35,8 +35,8 @@ void OnReply(QDBusConnection bus, const QDBusMessage &call, QObject *context,
 
 bool ReplyIsTrue(const QDBusMessage &reply)
 {
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-        && reply.arguments().first().value<QDBusVariant>().variant().toBool();
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+           reply.arguments().first().value<QDBusVariant>().variant().toBool();
 }
 
 } // namespace
@@ -55,15 +55,16 @@ void TScreenReaderWatch::Ask()
     QDBusConnection session = QDBusConnection::sessionBus();
     if (!session.isConnected())
         return Answer(false);
-    QDBusMessage status = QDBusMessage::createMethodCall(A11yBusService, A11yBusPath, Properties, QStringLiteral("Get"));
+    QDBusMessage status =
+        QDBusMessage::createMethodCall(A11yBusService, A11yBusPath, Properties, QStringLiteral("Get"));
     status << QStringLiteral("org.a11y.Status") << QStringLiteral("ScreenReaderEnabled");
     OnReply(session, status, this, [this, session](const QDBusMessage &reply) {
         if (ReplyIsTrue(reply))
             return Answer(true);
         if (!BusAddress.isEmpty())
             return AskApplications(BusAddress);
-        const QDBusMessage address = QDBusMessage::createMethodCall(A11yBusService, A11yBusPath, A11yBusService,
-                                                                    QStringLiteral("GetAddress"));
+        const QDBusMessage address =
+            QDBusMessage::createMethodCall(A11yBusService, A11yBusPath, A11yBusService, QStringLiteral("GetAddress"));
         OnReply(session, address, this, [this](const QDBusMessage &reply) {
             if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
                 return Answer(false);

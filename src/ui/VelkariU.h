@@ -32,9 +32,9 @@ void InstallAccessibleInterfaces();
 // The rectangle of the world plane the plot surface shows, in world units, and the surface's
 // centre pixel.
 struct TViewState {
-    double ViewLeft = 0, ViewBottom = 0; // ViewLeft, ViewTop: the pixel (0, 0)
-    double ViewRight = 0, ViewTop = 0;   // ViewRight, ViewBottom: the pixel (Width, Height)
-    double CenterX = 0, CenterY = 0; // world point of the pixel (ImageCenterX, ImageCenterY)
+    double ViewLeft = 0, ViewBottom = 0;    // ViewLeft, ViewTop: the pixel (0, 0)
+    double ViewRight = 0, ViewTop = 0;      // ViewRight, ViewBottom: the pixel (Width, Height)
+    double CenterX = 0, CenterY = 0;        // world point of the pixel (ImageCenterX, ImageCenterY)
     int ImageCenterX = 0, ImageCenterY = 0; // pixels
 };
 
@@ -181,8 +181,8 @@ private:
     TAnnouncer *Announcer = nullptr;
     TWalkNarrator Narrator;
     bool NarratorBehind = false; // rests went by while no assistive technology was active
-    QElapsedTimer Uptime; // the narrator's clock
-    qint64 SayingUntil = -1; // the key moment last said is being said until then (Uptime)
+    QElapsedTimer Uptime;        // the narrator's clock
+    qint64 SayingUntil = -1;     // the key moment last said is being said until then (Uptime)
     TScreenReaderWatch *ScreenReader = nullptr;
     std::function<bool()> ScreenReaderCheck; // for tests: replaces asking the desktop
 };

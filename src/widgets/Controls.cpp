@@ -69,11 +69,20 @@ void TScrollBar::FlipStep(int action)
         return;
     int step = 0;
     switch (action) {
-    case SliderSingleStepAdd: step = -singleStep(); break;
-    case SliderSingleStepSub: step = singleStep(); break;
-    case SliderPageStepAdd: step = -pageStep(); break;
-    case SliderPageStepSub: step = pageStep(); break;
-    default: return;
+    case SliderSingleStepAdd:
+        step = -singleStep();
+        break;
+    case SliderSingleStepSub:
+        step = singleStep();
+        break;
+    case SliderPageStepAdd:
+        step = -pageStep();
+        break;
+    case SliderPageStepSub:
+        step = pageStep();
+        break;
+    default:
+        return;
     }
     setSliderPosition(std::clamp(value() + step, minimum(), maximum()));
 }

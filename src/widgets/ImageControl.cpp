@@ -120,10 +120,10 @@ void TImageControl::paintEvent(QPaintEvent *event)
     FCanvas.Flush();
     const QImage &picture = FCanvas.Picture();
     const qreal ratio = picture.devicePixelRatio();
-    const QRect device = QRect(QPoint(int(std::floor(area.left() * ratio)), int(std::floor(area.top() * ratio))),
-                               QPoint(int(std::ceil((area.right() + 1) * ratio)) - 1,
-                                      int(std::ceil((area.bottom() + 1) * ratio)) - 1)) &
-                         picture.rect();
+    const QRect device =
+        QRect(QPoint(int(std::floor(area.left() * ratio)), int(std::floor(area.top() * ratio))),
+              QPoint(int(std::ceil((area.right() + 1) * ratio)) - 1, int(std::ceil((area.bottom() + 1) * ratio)) - 1)) &
+        picture.rect();
     if (ratio == 1) {
         painter.drawImage(area.topLeft(), picture, area);
     } else {

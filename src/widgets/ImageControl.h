@@ -19,8 +19,8 @@ public:
     ~TImageControl() override;
 
     // Makes the picture what the window shows of the control, at the window's device pixel ratio
-    // (creating it the first time), keeping what fits of its old pixels. At a new ratio those are stretched: RatioChanged
-    // is sent, once, so that the graph is drawn anew. Called where a drawing starts.
+    // (creating it the first time), keeping what fits of its old pixels. At a new ratio those are stretched:
+    // RatioChanged is sent, once, so that the graph is drawn anew. Called where a drawing starts.
     void FitPicture();
     // The canvas of the picture as it stands.
     TCanvas &Canvas() { return FCanvas; }

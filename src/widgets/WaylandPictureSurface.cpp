@@ -66,7 +66,8 @@ bool TWaylandPictureSurface::Connect()
     DisplayWrapper = static_cast<wl_display *>(wl_proxy_create_wrapper(Display));
     wl_proxy_set_queue(reinterpret_cast<wl_proxy *>(DisplayWrapper), Queue);
     Registry = wl_display_get_registry(DisplayWrapper);
-    static const wl_registry_listener listener = {&TWaylandPictureSurface::Global, &TWaylandPictureSurface::GlobalRemove};
+    static const wl_registry_listener listener = {&TWaylandPictureSurface::Global,
+                                                  &TWaylandPictureSurface::GlobalRemove};
     wl_registry_add_listener(Registry, &listener, this);
     if (wl_display_roundtrip_queue(Display, Queue) < 0)
         return false;
@@ -81,7 +82,8 @@ bool TWaylandPictureSurface::Connect()
 void TWaylandPictureSurface::AddOutput(unsigned name, unsigned version)
 {
     static const wl_output_listener listener = {
-        [](void *data, wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t, const char *, const char *, int32_t transform) {
+        [](void *data, wl_output *, int32_t, int32_t, int32_t, int32_t, int32_t, const char *, const char *,
+           int32_t transform) {
             static_cast<TOutput *>(data)->Turned = transform % 2 == 1; // 90, 270 and their flipped forms
         },
         [](void *data, wl_output *, uint32_t flags, int32_t width, int32_t height, int32_t) {
@@ -95,7 +97,8 @@ void TWaylandPictureSurface::AddOutput(unsigned name, unsigned version)
     };
     auto output = std::make_unique<TOutput>();
     output->Name = name;
-    output->Output = static_cast<wl_output *>(wl_registry_bind(Registry, name, &wl_output_interface, std::min(version, 2u)));
+    output->Output =
+        static_cast<wl_output *>(wl_registry_bind(Registry, name, &wl_output_interface, std::min(version, 2u)));
     wl_output_add_listener(output->Output, &listener, output.get());
     DescribeOutput(*output);
     Outputs.push_back(std::move(output));
@@ -105,9 +108,13 @@ void TWaylandPictureSurface::DescribeOutput(TOutput &output)
 {
     static const zxdg_output_v1_listener listener = {
         [](void *, zxdg_output_v1 *, int32_t, int32_t) {},
-        [](void *data, zxdg_output_v1 *, int32_t width, int32_t height) { static_cast<TOutput *>(data)->Logical = QSize(width, height); },
+        [](void *data, zxdg_output_v1 *, int32_t width, int32_t height) {
+            static_cast<TOutput *>(data)->Logical = QSize(width, height);
+        },
         [](void *, zxdg_output_v1 *) {},
-        [](void *data, zxdg_output_v1 *, const char *name) { static_cast<TOutput *>(data)->Label = QString::fromUtf8(name); },
+        [](void *data, zxdg_output_v1 *, const char *name) {
+            static_cast<TOutput *>(data)->Label = QString::fromUtf8(name);
+        },
         [](void *, zxdg_output_v1 *, const char *) {},
     };
     if (!XdgOutputs || output.XdgOutput)
@@ -125,7 +132,8 @@ void TWaylandPictureSurface::Global(void *data, wl_registry *registry, unsigned 
         self->Compositor = static_cast<wl_compositor *>(
             wl_registry_bind(registry, name, &wl_compositor_interface, self->CompositorVersion));
     } else if (!std::strcmp(interface, wl_subcompositor_interface.name) && !self->Subcompositor) {
-        self->Subcompositor = static_cast<wl_subcompositor *>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
+        self->Subcompositor =
+            static_cast<wl_subcompositor *>(wl_registry_bind(registry, name, &wl_subcompositor_interface, 1));
     } else if (!std::strcmp(interface, wl_shm_interface.name) && !self->Shm) {
         self->Shm = static_cast<wl_shm *>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     } else if (!std::strcmp(interface, wp_fractional_scale_manager_v1_interface.name) && !self->FractionalScales &&
@@ -367,9 +375,9 @@ bool TWaylandPictureSurface::CanShow(QWidget *control, const QImage &picture)
     QWindow *window = control->window()->windowHandle();
     const qreal ratio = picture.devicePixelRatio();
     const int scale = int(ratio);
-    return scale >= 1 && scale == ratio && window->devicePixelRatio() == ratio && window->handle()->devicePixelRatio() == ratio &&
-           picture.format() == QImage::Format_RGB32 && picture.width() % scale == 0 && picture.height() % scale == 0 &&
-           WholeScale(control);
+    return scale >= 1 && scale == ratio && window->devicePixelRatio() == ratio &&
+           window->handle()->devicePixelRatio() == ratio && picture.format() == QImage::Format_RGB32 &&
+           picture.width() % scale == 0 && picture.height() % scale == 0 && WholeScale(control);
 }
 
 // Only what this buffer lacks: what changed since it was last sent.
@@ -379,8 +387,8 @@ void TWaylandPictureSurface::CopyStale(TBuffer &b, const QImage &picture)
     for (const QRect &rect : b.Stale) {
         const QRect r = rect & whole;
         for (int y = r.top(); y <= r.bottom(); ++y)
-            std::memcpy(b.Pixels + size_t(y) * size_t(b.Stride) + size_t(r.left()) * 4, picture.constScanLine(y) + r.left() * 4,
-                        size_t(r.width()) * 4);
+            std::memcpy(b.Pixels + size_t(y) * size_t(b.Stride) + size_t(r.left()) * 4,
+                        picture.constScanLine(y) + r.left() * 4, size_t(r.width()) * 4);
     }
     b.Stale = QRegion();
 }

@@ -69,8 +69,8 @@ private:
         unsigned char *Pixels = nullptr;
         size_t Bytes = 0;
         int Stride = 0;
-        bool Busy = false;   // sent, and not yet released by the compositor
-        QRegion Stale;       // device pixels of the picture this buffer does not hold yet
+        bool Busy = false; // sent, and not yet released by the compositor
+        QRegion Stale;     // device pixels of the picture this buffer does not hold yet
     };
 
     // An output as the compositor describes it: its mode (device pixels) and its logical size.
@@ -122,16 +122,16 @@ private:
     unsigned XdgOutputVersion = 0;
     std::vector<std::unique_ptr<TOutput>> Outputs;
 
-    wl_surface *Parent = nullptr;   // Qt's surface of the window
-    wl_surface *Surface = nullptr;  // ours
+    wl_surface *Parent = nullptr;  // Qt's surface of the window
+    wl_surface *Surface = nullptr; // ours
     wl_subsurface *Subsurface = nullptr;
     wp_fractional_scale_v1 *FractionalScale = nullptr; // of the window's surface
-    unsigned PreferredScale = 0; // its last preferred scale, in 120ths; 0 before the first
-    QPoint Position;                // sent, in the parent's surface coordinates (logical pixels)
-    bool Placed = false;            // sent for this sub-surface, so carried by the window's commit
-    int Scale = 0;                  // the buffer scale last sent
-    QSize OpaqueSize;               // logical pixels
-    QRect Unshown;                  // device pixels changed since the surface was last shown
+    unsigned PreferredScale = 0;                       // its last preferred scale, in 120ths; 0 before the first
+    QPoint Position;                                   // sent, in the parent's surface coordinates (logical pixels)
+    bool Placed = false;                               // sent for this sub-surface, so carried by the window's commit
+    int Scale = 0;                                     // the buffer scale last sent
+    QSize OpaqueSize;                                  // logical pixels
+    QRect Unshown;                                     // device pixels changed since the surface was last shown
     bool FShown = false;
     std::vector<std::unique_ptr<TBuffer>> Buffers;
     QSize BufferSize;

@@ -149,8 +149,7 @@ void PrintTo(const SlideCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class SlideBand : public testing::TestWithParam<SlideCase> {
-};
+class SlideBand : public testing::TestWithParam<SlideCase> {};
 
 TEST_P(SlideBand, PlaysStrictlyBetweenTheViewsBottomAndTheBandsTop)
 {

@@ -77,7 +77,7 @@ std::string FarOut(const std::string &decimal, const char *tail)
 struct Boundary {
     const char *name;
     std::string text;
-    double value;     // what it must read, when it reads a value
+    double value; // what it must read, when it reads a value
     enum { Value, Overflow, Malformed } kind;
 };
 
@@ -89,13 +89,13 @@ void PrintTo(const Boundary &b, std::ostream *os)
 std::vector<Boundary> Boundaries()
 {
     const cpp_int one = 1;
-    const std::string tieAboveOne = Decimal((one << 53) + 1, -53);                 // 1 + 2^-53
-    const std::string threshold = Decimal((one << 54) - 1, 970);                   // 2^1024 - 2^970
+    const std::string tieAboveOne = Decimal((one << 53) + 1, -53); // 1 + 2^-53
+    const std::string threshold = Decimal((one << 54) - 1, 970);   // 2^1024 - 2^970
     const std::string largestExtended = Decimal((one << 64) - 1, 16320);
-    const std::string normalMidpoint = Decimal((one << 53) - 1, -1075);            // between the two sides
-    const std::string halfSmallest = Decimal(one, -1075);                          // half of 2^-1074
-    const std::string tieTwenty = Decimal((one << 66) + 8192, 0);                  // 20 digits, a tie at 53 bits
-    const std::string tieAboveMin = Decimal((one << 53) + 1, -1075);                // 767 digits, DBL_MIN's even side
+    const std::string normalMidpoint = Decimal((one << 53) - 1, -1075); // between the two sides
+    const std::string halfSmallest = Decimal(one, -1075);               // half of 2^-1074
+    const std::string tieTwenty = Decimal((one << 66) + 8192, 0);       // 20 digits, a tie at 53 bits
+    const std::string tieAboveMin = Decimal((one << 53) + 1, -1075);    // 767 digits, DBL_MIN's even side
     return {
         {"tie_above_one_goes_to_even", tieAboveOne, 1.0, Boundary::Value},
         {"just_above_the_tie_above_one", Nudged(tieAboveOne, true), 1 + DBL_EPSILON, Boundary::Value},
@@ -118,7 +118,8 @@ std::vector<Boundary> Boundaries()
         {"tie_above_one_then_zeros_past_the_kept_digits", FarOut(tieAboveOne, ""), 1.0, Boundary::Value},
         {"tie_above_one_then_a_one_past_the_kept_digits", FarOut(tieAboveOne, "1"), 1 + DBL_EPSILON, Boundary::Value},
         {"long_tie_above_the_smallest_normal_then_zeros", FarOut(tieAboveMin, "000"), DBL_MIN, Boundary::Value},
-        {"long_tie_above_the_smallest_normal_then_a_one", FarOut(tieAboveMin, "1"), DBL_MIN + DBL_TRUE_MIN, Boundary::Value},
+        {"long_tie_above_the_smallest_normal_then_a_one", FarOut(tieAboveMin, "1"), DBL_MIN + DBL_TRUE_MIN,
+         Boundary::Value},
         {"forty_digits", "1234567890123456789012345678901234567890", 1.2345678901234568e39, Boundary::Value},
         {"nineteen_digits", "9007199254740993000", 9007199254740993000.0, Boundary::Value},
     };
@@ -210,9 +211,26 @@ TEST(ParseNumberReference, RandomLongTextsReadAsTheExactValue)
 // With a comma as the separator the same texts read the same, and a point is malformed.
 TEST(ParseNumberReference, TheSeparatorIsTheCallersAndTheGrammarHolds)
 {
-    const char16_t *texts[] = {u"1,5", u"1.5", u" -2,25e+3 ", u",", u"-,", u"1,2,3", u"1e499", u"1e4999", u"1e5000",
-                               u"1e-4999", u"1e0000000000000000000000002", u"+", u"e5", u",e5", u"1 e5", u"1e 5",
-                               u"  ", u"1e+", u"1e-", u"0,000000000000000000000000000000000000000000000000001e-300"};
+    const char16_t *texts[] = {u"1,5",
+                               u"1.5",
+                               u" -2,25e+3 ",
+                               u",",
+                               u"-,",
+                               u"1,2,3",
+                               u"1e499",
+                               u"1e4999",
+                               u"1e5000",
+                               u"1e-4999",
+                               u"1e0000000000000000000000002",
+                               u"+",
+                               u"e5",
+                               u",e5",
+                               u"1 e5",
+                               u"1e 5",
+                               u"  ",
+                               u"1e+",
+                               u"1e-",
+                               u"0,000000000000000000000000000000000000000000000000001e-300"};
     for (const char16_t *text : texts) {
         ExpectReference(QStringView(text), u',');
         ExpectReference(QStringView(text), u'.');

@@ -160,9 +160,9 @@ TEST(SetCoefficients, AnOverflowStopsAtItsTextAndKeepsWhatCameBefore)
     ApplyDefaults();
     EXPECT_THROW(SetCoefficients(u"2", u"1e400", u"5", u"6", u"7", u"3"), EOverflow);
     const TPolynomial &p = Polynomial();
-    EXPECT_EQ(p.k, 3);   // read first
-    EXPECT_EQ(p.a4, 2);  // before the faulty text
-    EXPECT_EQ(p.a3, 1);  // the faulty one and all after keep their values
+    EXPECT_EQ(p.k, 3);  // read first
+    EXPECT_EQ(p.a4, 2); // before the faulty text
+    EXPECT_EQ(p.a3, 1); // the faulty one and all after keep their values
     EXPECT_EQ(p.a2, -9);
     EXPECT_EQ(p.g3, 4);
 

@@ -108,7 +108,8 @@ TEST_P(Walk, PositionIsTheDecimalNotTheDrift)
         QString digits = said;
         digits.remove(QStringLiteral("マイナス "));
         const double value = said.startsWith(QStringLiteral("マイナス")) ? -digits.toDouble() : digits.toDouble();
-        const int places = digits.contains(QLatin1Char('.')) ? int(digits.size() - digits.indexOf(QLatin1Char('.')) - 1) : 0;
+        const int places =
+            digits.contains(QLatin1Char('.')) ? int(digits.size() - digits.indexOf(QLatin1Char('.')) - 1) : 0;
         EXPECT_LE(std::fabs(value - double(exact)), 0.5 * std::pow(10.0, -places) + 1e-12) << said.toStdString();
         QString significant = digits;
         if (!significant.contains(QLatin1Char('.')))

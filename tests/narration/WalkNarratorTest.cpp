@@ -137,8 +137,8 @@ TEST_P(Narration, RoutineTextsWaitForTheVoiceAndGiveWayToKeyMoments)
     for (const Said &s : said) {
         if (s.Text.isEmpty())
             continue;
-        const bool routine = !s.Text.contains(QStringLiteral("極")) && !s.Text.contains(QStringLiteral("終わり"))
-            && !s.Text.contains(QStringLiteral("始めます"));
+        const bool routine = !s.Text.contains(QStringLiteral("極")) && !s.Text.contains(QStringLiteral("終わり")) &&
+                             !s.Text.contains(QStringLiteral("始めます"));
         if (routine) {
             EXPECT_GE(s.At, voiceFree) << s.Text.toStdString();
             EXPECT_LT(s.RestX + 1, c.right) << "said just before the end: " << s.Text.toStdString();
@@ -166,8 +166,8 @@ TEST_P(Narration, WholeUnitsAreSaidWithTheWayFGoesThere)
         EXPECT_EQ(x, std::round(x));
         // The slope by plain powers; one that rounds to 0 for the ear is flat.
         const QString way = std::fabs(f(x)) < 5e-7 ? QStringLiteral("平ら")
-                            : f(x) > 0              ? QStringLiteral("上り坂")
-                                                    : QStringLiteral("下り坂");
+                            : f(x) > 0             ? QStringLiteral("上り坂")
+                                                   : QStringLiteral("下り坂");
         EXPECT_EQ(m.captured(2), way) << s.Text.toStdString();
         // Passed, by the decimal the rest stands for.
         EXPECT_LE(x, s.RestX + 1e-9);

@@ -261,11 +261,11 @@ TEST(Order, TheLaterOfTwoCrossingLinesWins)
         canvas.MoveTo(from.x(), from.y());
         canvas.LineTo(to.x(), to.y());
     };
-    line(clSilver, psDot, {5, 0}, {5, 20});  // a grid column
-    line(clSilver, psDot, {0, 6}, {20, 6});  // a grid row
+    line(clSilver, psDot, {5, 0}, {5, 20});    // a grid column
+    line(clSilver, psDot, {0, 6}, {20, 6});    // a grid row
     line(clBlack, psSolid, {0, 10}, {20, 10}); // an axis over the grid
-    line(clRed, psSolid, {5, 19}, {5, 2});   // over the axis, upwards
-    line(clBlue, psSolid, {3, 3}, {9, 9});   // a diagonal over all of them
+    line(clRed, psSolid, {5, 19}, {5, 2});     // over the axis, upwards
+    line(clBlue, psSolid, {3, 3}, {9, 9});     // a diagonal over all of them
     const QImage &p = Drawn(canvas);
     EXPECT_EQ(p.pixel(5, 0), qRgb(192, 192, 192));
     EXPECT_EQ(p.pixel(5, 1), qRgb(240, 255, 240)); // a dot's gap
@@ -427,7 +427,8 @@ TEST_P(Straights, DrawWhatMoveAndLineDrawForEachLine)
         for (const std::int64_t f : fixed) {
             phase = 0;
             at = vertical ? TDevicePoint(f, to) : TDevicePoint(to, f);
-            RasterLine(plain, plain.rect(), vertical ? TDevicePoint(f, from) : TDevicePoint(from, f), at, GetParam().device, phase);
+            RasterLine(plain, plain.rect(), vertical ? TDevicePoint(f, from) : TDevicePoint(from, f), at,
+                       GetParam().device, phase);
         }
         RasterLine(plain, plain.rect(), at, next, GetParam().device, phase);
 

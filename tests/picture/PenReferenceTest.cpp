@@ -25,8 +25,14 @@ struct Step {
     bool move;
     QPoint at;
 };
-Step M(int x, int y) { return {true, {x, y}}; }
-Step L(int x, int y) { return {false, {x, y}}; }
+Step M(int x, int y)
+{
+    return {true, {x, y}};
+}
+Step L(int x, int y)
+{
+    return {false, {x, y}};
+}
 
 struct Shape {
     const char *name;
@@ -121,10 +127,9 @@ TEST_P(PenRule, EveryPenDrawsWhatTheRuleSays)
 {
     const TPen pens[] = {
         {0x3070D0, psSolid, 1, pmCopy},   {0x3070D0, psSolid, 1, pmNotXor}, {0x3070D0, psDot, 1, pmCopy},
-        {0x3070D0, psDot, 1, pmNotXor},
-        {0x2090E0, psSolid, 2, pmCopy},   {0x2090E0, psSolid, 2, pmNotXor}, {0x2090E0, psDot, 2, pmCopy},
-        {0x2090E0, psDot, 2, pmNotXor},   {0xC01050, psSolid, 3, pmCopy},   {0xC01050, psSolid, 3, pmNotXor},
-        {0xC01050, psDot, 3, pmCopy},     {0xC01050, psDot, 3, pmNotXor},
+        {0x3070D0, psDot, 1, pmNotXor},   {0x2090E0, psSolid, 2, pmCopy},   {0x2090E0, psSolid, 2, pmNotXor},
+        {0x2090E0, psDot, 2, pmCopy},     {0x2090E0, psDot, 2, pmNotXor},   {0xC01050, psSolid, 3, pmCopy},
+        {0xC01050, psSolid, 3, pmNotXor}, {0xC01050, psDot, 3, pmCopy},     {0xC01050, psDot, 3, pmNotXor},
     };
     for (const Ground ground : {Ground::PendingFill, Ground::Pattern}) {
         for (const TPen &pen : pens) {

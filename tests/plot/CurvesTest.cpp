@@ -85,11 +85,16 @@ TEST(Grid, LineAtEveryIntegerAcrossTheExtent)
 {
     Surface s = MakeSurface();
     s.image->DrawGrid(-1.5, 1.5, -1.5, 1.5);
-    EXPECT_EQ(Drawn(s.image->Canvas()), Expected({{-1, -1.5, -1, 1.5}, {0, -1.5, 0, 1.5}, {1, -1.5, 1, 1.5},
-                                                     {-1.5, -1, 1.5, -1}, {-1.5, 0, 1.5, 0}, {-1.5, 1, 1.5, 1}}));
+    EXPECT_EQ(Drawn(s.image->Canvas()), Expected({{-1, -1.5, -1, 1.5},
+                                                  {0, -1.5, 0, 1.5},
+                                                  {1, -1.5, 1, 1.5},
+                                                  {-1.5, -1, 1.5, -1},
+                                                  {-1.5, 0, 1.5, 0},
+                                                  {-1.5, 1, 1.5, 1}}));
     Surface t = MakeSurface();
     t.image->DrawGrid(2.5, 4.2, 0.5, 0.7);
-    EXPECT_EQ(Drawn(t.image->Canvas()), Expected({{2, 0.5, 2, 0.7}, {3, 0.5, 3, 0.7}, {4, 0.5, 4, 0.7}, {2.5, 0, 4.2, 0}}));
+    EXPECT_EQ(Drawn(t.image->Canvas()),
+              Expected({{2, 0.5, 2, 0.7}, {3, 0.5, 3, 0.7}, {4, 0.5, 4, 0.7}, {2.5, 0, 4.2, 0}}));
 }
 
 TEST(Grid, BoundsBeyondThirtyTwoBitsAreRaisedWhereTheyAreConverted)
@@ -125,8 +130,17 @@ TEST(Steps, AbscissasAccumulateTheStep)
     Surface s = MakeSurface();
     Calls.clear();
     s.image->PlotSteps(Recorded, 10, 0, 1);
-    const std::vector<double> expected{0, 0.1, 0.2, 0.30000000000000004, 0.4, 0.5, 0.6, 0.7, 0.7999999999999999,
-                                       0.8999999999999999, 0.9999999999999999};
+    const std::vector<double> expected{0,
+                                       0.1,
+                                       0.2,
+                                       0.30000000000000004,
+                                       0.4,
+                                       0.5,
+                                       0.6,
+                                       0.7,
+                                       0.7999999999999999,
+                                       0.8999999999999999,
+                                       0.9999999999999999};
     EXPECT_EQ(Calls, expected);
 }
 
@@ -172,9 +186,9 @@ TEST(Function, OneSegmentPerPixelColumnAndOneMore)
         double last;
     };
     const Case cases[] = {
-        {-1, 1, 80, 162, 1},   // n = 161
-        {1, 1, 80, 2, 1},      // n = 1, a step of 0
-        {2, -2, 80, 322, -2},  // n = 321, right to left
+        {-1, 1, 80, 162, 1},               // n = 161
+        {1, 1, 80, 2, 1},                  // n = 1, a step of 0
+        {2, -2, 80, 322, -2},              // n = 321, right to left
         {0, 32767.25, 2, 65536, 32767.25}, // 65534.5 goes to 65534: n = 65535, the largest accepted
     };
     for (const Case &c : cases) {

@@ -32,7 +32,8 @@ struct TSize {
 class TPlain {
 public:
     TPlain(TMyImage &mapping, QSize size)
-        : Mapping(mapping), Picture(size, QImage::Format_RGB32)
+        : Mapping(mapping)
+        , Picture(size, QImage::Format_RGB32)
     {
         Picture.fill(Qt::white);
         // The pen's device width and dash, each rounded half to even.
@@ -114,8 +115,8 @@ struct TView {
 std::string Name(const testing::TestParamInfo<TView> &info)
 {
     const TView &v = info.param;
-    return "scale" + std::to_string(v.Scale) + "_" + std::to_string(v.Size.Width) + "x" + std::to_string(v.Size.Height) +
-           (v.Parity ? "_odd" : "_even") + (v.Overflows ? "_overflowing" : "");
+    return "scale" + std::to_string(v.Scale) + "_" + std::to_string(v.Size.Width) + "x" +
+           std::to_string(v.Size.Height) + (v.Parity ? "_odd" : "_even") + (v.Overflows ? "_overflowing" : "");
 }
 
 class Scene : public testing::TestWithParam<TView> {};
@@ -208,7 +209,8 @@ std::vector<TView> Views()
     const bool scaled = qGuiApp->devicePixelRatio() != 1;
     std::vector<TView> views;
     for (int scale : {2, 3, 16, 80, 126})
-        for (TSize size : {TSize{1, 1}, TSize{2, 3}, TSize{17, 9}, TSize{640, 480}, TSize{1920, 1080}, TSize{3840, 2160}})
+        for (TSize size :
+             {TSize{1, 1}, TSize{2, 3}, TSize{17, 9}, TSize{640, 480}, TSize{1920, 1080}, TSize{3840, 2160}})
             for (int parity : {0, 1})
                 for (bool overflows : {false, true})
                     if (!scaled || size.Width < 3840)

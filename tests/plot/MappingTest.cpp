@@ -13,7 +13,6 @@
 
 namespace {
 
-
 } // namespace
 
 TEST(Construction, CentresTheOriginAtSixtyPixelsPerUnitOnAnAlignedPicture)

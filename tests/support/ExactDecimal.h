@@ -74,9 +74,7 @@ inline TReading Read(QStringView text, char16_t separator, std::size_t maxDigits
         negative = body[0] == u'-';
         body.erase(0, 1);
     }
-    auto allDigits = [](const std::u16string &t) {
-        return t.find_first_not_of(u"0123456789") == std::u16string::npos;
-    };
+    auto allDigits = [](const std::u16string &t) { return t.find_first_not_of(u"0123456789") == std::u16string::npos; };
     // The mantissa ends at the first e or E; what follows is the exponent.
     const std::size_t e = body.find_first_of(u"eE");
     const std::u16string mantissa = body.substr(0, e);

@@ -24,8 +24,8 @@ inline QSize ClientForSurface(int w, int h)
 // The offscreen platform warns on every message box it shows; nothing to learn from that.
 inline void QuietOffscreenWarnings()
 {
-    static const QtMessageHandler previous = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    static const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &message) {
             if (!message.contains(QLatin1String("propagateSizeHints")))
                 previous(type, context, message);
         });
@@ -49,7 +49,10 @@ public:
 
     TFormMain &form() { return *Form; }
     template <class T>
-    T *find(const char *name) const { return Form->findChild<T *>(QString::fromLatin1(name)); }
+    T *find(const char *name) const
+    {
+        return Form->findChild<T *>(QString::fromLatin1(name));
+    }
     TMyImage *graph() const { return find<TMyImage>("Graph"); }
     const QImage &picture() const { return Drawn(graph()->Canvas()); }
     QString text(const char *edit) const { return find<QLineEdit>(edit)->text(); }
@@ -96,7 +99,8 @@ public:
     void mouse(QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::KeyboardModifiers keys)
     {
         const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent event(type, at, graph()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held, keys);
+        QMouseEvent event(type, at, graph()->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held,
+                          keys);
         QApplication::sendEvent(graph(), &event);
     }
 

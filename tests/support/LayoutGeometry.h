@@ -67,8 +67,14 @@ inline QString MisplacedControl(const QWidget &form)
                 .arg(name)
                 .arg(client.width())
                 .arg(client.height())
-                .arg(control->x()).arg(control->y()).arg(control->width()).arg(control->height())
-                .arg(expected.x()).arg(expected.y()).arg(expected.width()).arg(expected.height());
+                .arg(control->x())
+                .arg(control->y())
+                .arg(control->width())
+                .arg(control->height())
+                .arg(expected.x())
+                .arg(expected.y())
+                .arg(expected.width())
+                .arg(expected.height());
     }
     return {};
 }

@@ -50,7 +50,8 @@ void TestCommaLocale::theMultiplierShownIsTheMultiplierUsed()
     QFETCH(QByteArray, cNumeric);
     QFETCH(bool, qtComma);
     QVERIFY2(std::setlocale(LC_NUMERIC, cNumeric.constData()), "the comma locale is not generated");
-    QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point), cNumeric.isEmpty() ? QStringLiteral(",") : QStringLiteral("."));
+    QCOMPARE(QString::fromLatin1(std::localeconv()->decimal_point),
+             cNumeric.isEmpty() ? QStringLiteral(",") : QStringLiteral("."));
     if (!qtComma)
         QLocale::setDefault(QLocale::c());
     const QString tenth = qtComma ? QStringLiteral("0,1") : QStringLiteral("0.1");
@@ -65,10 +66,14 @@ void TestCommaLocale::theMultiplierShownIsTheMultiplierUsed()
     QCOMPARE(ParseNumber(tenth), 0.1);
     // A screen reader hears the numbers with the separator the boxes write them with.
     const QString heard = QAccessible::queryAccessibleInterface(f.graph())->text(QAccessible::Description);
-    QVERIFY2(heard.startsWith(QStringLiteral("元の関数 F は (1 x の 4 乗 プラス 1 x の 3 乗 マイナス 9 x の 2 乗 マイナス 9 x プラス 0) かける ")
-                              + tenth + QStringLiteral(" のグラフです。")),
-             qPrintable(heard));
-    const QString y = qtComma ? QStringLiteral("y が マイナス 3,75 から 3,75 まで") : QStringLiteral("y が マイナス 3.75 から 3.75 まで");
+    QVERIFY2(
+        heard.startsWith(
+            QStringLiteral(
+                "元の関数 F は (1 x の 4 乗 プラス 1 x の 3 乗 マイナス 9 x の 2 乗 マイナス 9 x プラス 0) かける ") +
+            tenth + QStringLiteral(" のグラフです。")),
+        qPrintable(heard));
+    const QString y = qtComma ? QStringLiteral("y が マイナス 3,75 から 3,75 まで")
+                              : QStringLiteral("y が マイナス 3.75 から 3.75 まで");
     QVERIFY2(heard.contains(y), qPrintable(heard));
     // F(2) = -3: the curve crosses the column of x = 2 (pixel 560) at row 540, not far below the view.
     const QImage &picture = f.picture();

@@ -23,7 +23,11 @@ class TestMainWindow : public QObject {
 
 private slots:
     void initTestCase() { InstallFontSubstitutions(); }
-    void init() { F = std::make_unique<FormFixture>(); QVERIFY(F->active()); }
+    void init()
+    {
+        F = std::make_unique<FormFixture>();
+        QVERIFY(F->active());
+    }
     void cleanup()
     {
         FormFixture::closeErrorBoxes();
@@ -232,13 +236,15 @@ void TestMainWindow::arrowKeysPan_data()
     QTest::addColumn<QPointF>("centre");
     const int none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier, alt = Qt::AltModifier;
     QTest::newRow("up") << QList<int>{Qt::Key_Up} << QList<int>{none} << QPointF(0, 2);
-    QTest::newRow("up-up-shift-up") << QList<int>{Qt::Key_Up, Qt::Key_Up, Qt::Key_Up} << QList<int>{none, none, shift} << QPointF(0, 24);
+    QTest::newRow("up-up-shift-up") << QList<int>{Qt::Key_Up, Qt::Key_Up, Qt::Key_Up} << QList<int>{none, none, shift}
+                                    << QPointF(0, 24);
     QTest::newRow("down") << QList<int>{Qt::Key_Down} << QList<int>{none} << QPointF(0, -2);
     QTest::newRow("shift-left") << QList<int>{Qt::Key_Left} << QList<int>{shift} << QPointF(-20, 0);
     QTest::newRow("ctrl-right") << QList<int>{Qt::Key_Right} << QList<int>{ctrl} << QPointF(2, 0);
     QTest::newRow("alt-down") << QList<int>{Qt::Key_Down} << QList<int>{alt} << QPointF(0, -2);
     QTest::newRow("left-right") << QList<int>{Qt::Key_Left, Qt::Key_Right} << QList<int>{none, none} << QPointF(0, 0);
-    QTest::newRow("home-end-delete") << QList<int>{Qt::Key_Home, Qt::Key_End, Qt::Key_Delete} << QList<int>{none, none, none} << QPointF(0, 0);
+    QTest::newRow("home-end-delete") << QList<int>{Qt::Key_Home, Qt::Key_End, Qt::Key_Delete}
+                                     << QList<int>{none, none, none} << QPointF(0, 0);
 }
 
 void TestMainWindow::arrowKeysPan()
@@ -348,8 +354,8 @@ void TestMainWindow::scrollBarsActAtTheEndOfAnAction()
     QCOMPARE(yoko->value(), 1);
     QCOMPARE(F->form().View().CenterX, 0.0375);
     QTest::mouseRelease(yoko, Qt::LeftButton, Qt::NoModifier, right);
-    QCOMPARE(F->form().View().CenterX, 1.0);  // the moved bar, in whole units
-    QCOMPARE(F->form().View().CenterY, 2.0);  // the other axis keeps its exact centre
+    QCOMPARE(F->form().View().CenterX, 1.0); // the moved bar, in whole units
+    QCOMPARE(F->form().View().CenterY, 2.0); // the other axis keeps its exact centre
 
     // The vertical bar's upper arrow moves the view up.
     const QPoint up = SubControlCentre(tate, QStyle::SC_ScrollBarSubLine);
@@ -411,9 +417,9 @@ void TestMainWindow::anOverflowingCoefficientShowsOneErrorAndChangesNothing()
 
 void TestMainWindow::tabVisitsTheControlsInOrder()
 {
-    const QStringList cycle{"ScrollBarYoko", "EditF4", "EditF3", "EditF2", "EditF1", "EditF0", "EditFBai",
-                            "ScrollBarTate", "TrackBarUnit", "EditG3", "EditG2", "EditG1", "EditG0", "EditGBai",
-                            "ButtonBegin"};
+    const QStringList cycle{"ScrollBarYoko", "EditF4",   "EditF3",        "EditF2",       "EditF1",
+                            "EditF0",        "EditFBai", "ScrollBarTate", "TrackBarUnit", "EditG3",
+                            "EditG2",        "EditG1",   "EditG0",        "EditGBai",     "ButtonBegin"};
     QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("ButtonBegin"));
     for (const QString &next : cycle) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -425,8 +431,8 @@ void TestMainWindow::tabVisitsTheControlsInOrder()
 void TestMainWindow::layoutComesBackAfterAnySize_data()
 {
     QTest::addColumn<QSize>("size");
-    for (QSize s : {QSize(1, 1), QSize(150, 100), QSize(134, 427), QSize(300, 120), QSize(893, 427),
-                    QSize(1920, 1080), QSize(3840, 2160)})
+    for (QSize s : {QSize(1, 1), QSize(150, 100), QSize(134, 427), QSize(300, 120), QSize(893, 427), QSize(1920, 1080),
+                    QSize(3840, 2160)})
         QTest::newRow(qPrintable(QStringLiteral("%1x%2").arg(s.width()).arg(s.height()))) << s;
 }
 
@@ -482,7 +488,9 @@ void TestMainWindow::keysOnAFocusedButtonDoNothing()
     const QString caption = stop->text();
     const bool ticking = timer->isActive();
     const double cursor = F->form().Cursor().CursorX;
-    const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : key == Qt::Key_Select ? QString() : QStringLiteral("\r");
+    const QString text = key == Qt::Key_Space    ? QStringLiteral(" ")
+                         : key == Qt::Key_Select ? QString()
+                                                 : QStringLiteral("\r");
     for (int i = 0; i < (repeated ? 5 : 1); ++i) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, i > 0);
         QApplication::sendEvent(target, &press);
@@ -563,8 +571,8 @@ namespace {
 QRect ThumbRect(QSlider *bar)
 {
     // A vertical slider has its minimum at the bottom unless its appearance is inverted.
-    QStyleOptionSlider option = BarOption(
-        bar, bar->orientation() == Qt::Horizontal ? bar->invertedAppearance() : !bar->invertedAppearance());
+    QStyleOptionSlider option =
+        BarOption(bar, bar->orientation() == Qt::Horizontal ? bar->invertedAppearance() : !bar->invertedAppearance());
     option.tickPosition = bar->tickPosition();
     option.tickInterval = bar->tickInterval();
     return bar->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, bar);
@@ -643,11 +651,16 @@ void TestMainWindow::theFormulaIsNamedAsTyped_data()
 {
     QTest::addColumn<QString>("typed"); // into the box of x⁴
     QTest::addColumn<QString>("said");
-    QTest::newRow("a number") << "2.5" << "元の関数 F は (2.5 x の 4 乗 プラス 1 x の 3 乗";
-    QTest::newRow("negative: the operator") << "-2" << "元の関数 F は (マイナス 2 x の 4 乗 プラス 1 x の 3 乗";
-    QTest::newRow("empty") << "" << "元の関数 F は (空欄 x の 4 乗 プラス";
-    QTest::newRow("unreadable: the slip heard") << "1..2" << "元の関数 F は (読めない値「1..2」 x の 4 乗 プラス";
-    QTest::newRow("beyond the double range") << "1e999" << "元の関数 F は (範囲外 x の 4 乗 プラス";
+    QTest::newRow("a number") << "2.5"
+                              << "元の関数 F は (2.5 x の 4 乗 プラス 1 x の 3 乗";
+    QTest::newRow("negative: the operator") << "-2"
+                                            << "元の関数 F は (マイナス 2 x の 4 乗 プラス 1 x の 3 乗";
+    QTest::newRow("empty") << ""
+                           << "元の関数 F は (空欄 x の 4 乗 プラス";
+    QTest::newRow("unreadable: the slip heard") << "1..2"
+                                                << "元の関数 F は (読めない値「1..2」 x の 4 乗 プラス";
+    QTest::newRow("beyond the double range") << "1e999"
+                                             << "元の関数 F は (範囲外 x の 4 乗 プラス";
 }
 
 // The formula panel's name follows the boxes as they are typed, before anything is applied.

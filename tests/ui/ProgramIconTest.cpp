@@ -35,7 +35,8 @@ void TestProgramIcon::eachSizeIsTheDrawing()
     const TFormMain form;
     // The drawing as it reached the window when it was drawn at start-up: a pixmap made from it.
     const QImage drawn = QPixmap::fromImage(ProgramIconImage(size)).toImage().convertToFormat(QImage::Format_ARGB32);
-    const QImage shown = form.windowIcon().pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage shown =
+        form.windowIcon().pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
     QCOMPARE(shown.size(), QSize(size, size));
     QCOMPARE(shown, drawn);
 }

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <memory>
 
-
 class TestRun : public QObject {
     Q_OBJECT
 
@@ -69,18 +68,9 @@ private:
         QVERIFY(!F->find<QPushButton>("ButtonContinue")->isEnabled());
     }
     // What a screen reader hears of the graph.
-    QString heard() const
-    {
-        return QAccessible::queryAccessibleInterface(F->graph())->text(QAccessible::Description);
-    }
-    void walkTo(double x)
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(F->form().Cursor().CursorX >= x || !timer()->isActive(), 20000);
-    }
-    void walkToTheEnd()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!timer()->isActive(), 60000);
-    }
+    QString heard() const { return QAccessible::queryAccessibleInterface(F->graph())->text(QAccessible::Description); }
+    void walkTo(double x) { QTRY_VERIFY_WITH_TIMEOUT(F->form().Cursor().CursorX >= x || !timer()->isActive(), 20000); }
+    void walkToTheEnd() { QTRY_VERIFY_WITH_TIMEOUT(!timer()->isActive(), 60000); }
 
     std::unique_ptr<FormFixture> F;
 };
@@ -285,7 +275,8 @@ void TestRun::aFailedApplyWhilePausedLeavesOnlyTheOldMarksToErase()
     for (int y = 0; y < after.height(); ++y)
         for (int x = 0; x < after.width(); ++x)
             if (FormFixture::isSceneColour(paused.pixel(x, y)))
-                QVERIFY2(after.pixel(x, y) == paused.pixel(x, y), qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+                QVERIFY2(after.pixel(x, y) == paused.pixel(x, y),
+                         qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
 }
 
 void TestRun::aReaderHearsTheWalkFromWhereItJoined_data()

@@ -37,8 +37,11 @@ constexpr QRgb PaleGreen = 0xfff0fff0u, Silver = 0xffc0c0c0u, Black = 0xff000000
 struct TDeviceWidths {
     int One, Two, Three;
 };
-const std::map<qreal, TDeviceWidths> Widths{
-    {1.0, {1, 2, 3}}, {1.25, {1, 2, 4}}, {1.5, {2, 3, 4}}, {2.0, {2, 4, 6}}, {3.0, {3, 6, 9}}};
+const std::map<qreal, TDeviceWidths> Widths{{1.0, {1, 2, 3}},
+                                            {1.25, {1, 2, 4}},
+                                            {1.5, {2, 3, 4}},
+                                            {2.0, {2, 4, 6}},
+                                            {3.0, {3, 6, 9}}};
 
 // Maximal runs of consecutive indices for which `is` holds, as [first, last] pairs.
 template <class Is>
@@ -137,7 +140,8 @@ QString NotShown(const QImage &shown, const QImage &picture, QPoint at)
     for (int y = 0; y < rgb.height(); ++y) {
         const int sy = at.y() + y;
         const auto *p = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        const auto *s = sy >= 0 && sy < shown.height() ? reinterpret_cast<const QRgb *>(shown.constScanLine(sy)) : nullptr;
+        const auto *s =
+            sy >= 0 && sy < shown.height() ? reinterpret_cast<const QRgb *>(shown.constScanLine(sy)) : nullptr;
         for (int x = 0; x < rgb.width(); ++x) {
             const int sx = at.x() + x;
             if (!s || sx < 0 || sx >= shown.width() || (s[sx] | 0xff000000u) != (p[x] | 0xff000000u)) {
@@ -148,10 +152,18 @@ QString NotShown(const QImage &shown, const QImage &picture, QPoint at)
     }
     if (rows.empty())
         return {};
-    return QStringLiteral("picture at (%1, %2): %3 of its %4 rows (%5 to %6) and %7 of its %8 columns (%9 to %10) not shown")
-        .arg(at.x()).arg(at.y())
-        .arg(rows.size()).arg(rgb.height()).arg(*rows.begin()).arg(*rows.rbegin())
-        .arg(columns.size()).arg(rgb.width()).arg(*columns.begin()).arg(*columns.rbegin());
+    return QStringLiteral(
+               "picture at (%1, %2): %3 of its %4 rows (%5 to %6) and %7 of its %8 columns (%9 to %10) not shown")
+        .arg(at.x())
+        .arg(at.y())
+        .arg(rows.size())
+        .arg(rgb.height())
+        .arg(*rows.begin())
+        .arg(*rows.rbegin())
+        .arg(columns.size())
+        .arg(rgb.width())
+        .arg(*columns.begin())
+        .arg(*columns.rbegin());
 }
 
 // Where the window shows the whole picture of `graph`: at the device pixel of its position, or the
@@ -422,7 +434,8 @@ void TestScale::failuresAreThoseOfEveryScreen()
     QCOMPARE(raised, error);
     QCOMPARE(CallsOfFn, calls);
     if (which == 4)
-        QCOMPARE(s.image->Canvas().PenPos(), TDevicePoint(std::llround(160 * Ratio), std::llround((120 - 2e9) * Ratio)));
+        QCOMPARE(s.image->Canvas().PenPos(),
+                 TDevicePoint(std::llround(160 * Ratio), std::llround((120 - 2e9) * Ratio)));
 }
 
 // Marks drawn in not-xor at device pixels are erased at device pixels: after a pause, a zoom, a
@@ -646,7 +659,6 @@ void TestScale::marksOfAnotherRatioAreNotErasedOnTheNewPicture()
     erased->walk.EraseMarks(erased->c);
     QVERIFY2(besideTheOldMarks(kept->picture(), erased->picture()).isEmpty(), "after its erase");
 }
-
 
 void TestScale::theWindowShowsTheWalkedStretchWhereItsPiecesAreStraight_data()
 {

@@ -27,9 +27,9 @@ namespace {
 
 const char *const CoefficientBoxes[] = {"EditF4", "EditF3", "EditF2", "EditF1", "EditF0", "EditFBai"};
 const char *const DerivativeBoxes[] = {"EditG3", "EditG2", "EditG1", "EditG0", "EditGBai"};
-const char *const Focusable[] = {"EditF4", "EditF3", "EditF2", "EditF1", "EditF0", "EditFBai", "EditG3", "EditG2",
-                                 "EditG1", "EditG0", "EditGBai", "ButtonBegin", "ButtonStop", "ScrollBarYoko",
-                                 "ScrollBarTate", "TrackBarUnit"};
+const char *const Focusable[] = {
+    "EditF4", "EditF3", "EditF2",   "EditF1",      "EditF0",     "EditFBai",      "EditG3",        "EditG2",
+    "EditG1", "EditG0", "EditGBai", "ButtonBegin", "ButtonStop", "ScrollBarYoko", "ScrollBarTate", "TrackBarUnit"};
 
 int EnvInt(const char *name, int fallback)
 {
@@ -90,9 +90,10 @@ QString TestSoak::randomText()
 
 QString TestSoak::randomTextWithPoint()
 {
-    static const char *const samples[] = {"", " ", "0", "-0", "1", "-9", "0.1", "2.5", "+.5", ".", "-", "1e", "1E+2",
-                                          "2e-3", "1e400", "-1e308", "1e308", "1e5000", "1e-400", "5e-324", "abc",
-                                          "1,5", "0x10", "--1", "1.2.3", "１", "\t1", "4.75", "1e300", "123456789012345678901"};
+    static const char *const samples[] = {
+        "",    " ",   "0",    "-0",   "1",     "-9",     "0.1",   "2.5",    "+.5",    ".",
+        "-",   "1e",  "1E+2", "2e-3", "1e400", "-1e308", "1e308", "1e5000", "1e-400", "5e-324",
+        "abc", "1,5", "0x10", "--1",  "1.2.3", "１",     "\t1",   "4.75",   "1e300",  "123456789012345678901"};
     switch (pick(4)) {
     case 0:
         return QString::fromUtf8(samples[pick(int(std::size(samples)))]);
@@ -115,7 +116,8 @@ void TestSoak::typeInto(int box)
     auto *edit = F->find<QLineEdit>(CoefficientBoxes[box]);
     F->focus(CoefficientBoxes[box]);
     const QString text = randomText();
-    const bool keyable = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    const bool keyable =
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
     if (text.size() > 40 || !keyable || pick(2)) {
         edit->setText(text); // a paste
     } else {
@@ -144,30 +146,36 @@ void TestSoak::scroll()
         QTest::mouseMove(bar, QPoint(pick(bar->width() + 40) - 20, pick(bar->height() + 40) - 20));
     }
     ticksInside();
-    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, QPoint(pick(std::max(bar->width(), 1)), pick(std::max(bar->height(), 1))));
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(pick(std::max(bar->width(), 1)), pick(std::max(bar->height(), 1))));
 }
 
 // Real key events on whatever has the focus: arrows pan unless a button has the focus, Tab moves it,
 // Space and Enter on a button do nothing, other keys do nothing either; some are held down.
 void TestSoak::pressKey()
 {
-    const int keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Home, Qt::Key_Delete,
-                        Qt::Key_F5, Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Tab, Qt::Key_Backtab,
-                        Qt::Key_Escape};
+    const int keys[] = {Qt::Key_Left,   Qt::Key_Right,   Qt::Key_Up,    Qt::Key_Down,   Qt::Key_Home,
+                        Qt::Key_Delete, Qt::Key_F5,      Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter,
+                        Qt::Key_Tab,    Qt::Key_Backtab, Qt::Key_Escape};
     const Qt::KeyboardModifiers mods[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier};
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : &F->form();
     const int key = keys[pick(int(std::size(keys)))];
     const Qt::KeyboardModifiers mod = key == Qt::Key_Tab || key == Qt::Key_Backtab ? Qt::NoModifier : mods[pick(4)];
     const int repeats = pick(4) == 0 ? 2 + pick(4) : 1;
-    Recent.last() += QStringLiteral(" key %1 mods %2 ×%3 on %4").arg(key, 0, 16).arg(int(mod), 0, 16).arg(repeats).arg(target->objectName());
+    Recent.last() += QStringLiteral(" key %1 mods %2 ×%3 on %4")
+                         .arg(key, 0, 16)
+                         .arg(int(mod), 0, 16)
+                         .arg(repeats)
+                         .arg(target->objectName());
     auto *button = qobject_cast<QPushButton *>(target);
     auto *stop = F->find<TButton>("ButtonStop");
     const int tag = stop->Tag();
     const bool ticking = F->find<QTimer>("Timer")->isActive();
-    const QString text = key == Qt::Key_Space ? QStringLiteral(" ")
+    const QString text = key == Qt::Key_Space                            ? QStringLiteral(" ")
                          : key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r")
-                         : key == Qt::Key_Escape ? QStringLiteral("\x1b")
-                         : key == Qt::Key_Tab ? QStringLiteral("\t") : QString();
+                         : key == Qt::Key_Escape                         ? QStringLiteral("\x1b")
+                         : key == Qt::Key_Tab                            ? QStringLiteral("\t")
+                                                                         : QString();
     QPointer<QWidget> receiver = target;
     for (int i = 0; i < repeats && receiver; ++i) {
         QKeyEvent press(QEvent::KeyPress, key, mod, text, i > 0);
@@ -268,7 +276,8 @@ void TestSoak::act()
         const int w = std::max(F->graph()->width(), 1), h = std::max(F->graph()->height(), 1);
         const Qt::MouseButton button = pick(2) ? Qt::LeftButton : Qt::RightButton;
         const bool ctrl = pick(3) != 0;
-        F->mouse(QEvent::MouseButtonPress, {pick(w + 1), pick(h + 1)}, button, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        F->mouse(QEvent::MouseButtonPress, {pick(w + 1), pick(h + 1)}, button,
+                 ctrl ? Qt::ControlModifier : Qt::NoModifier);
         const int moves = pick(5);
         for (int i = moves; i > 0; --i) {
             ticksInside();
@@ -344,12 +353,21 @@ void TestSoak::checkModel()
         read[i] = ParseNumber(F->text(CoefficientBoxes[i]));
     const double k = read[5] == 0 ? 1 : read[5];
     const TPolynomial &p = Polynomial();
-    const double want[] = {read[0], read[1], read[2], read[3], read[4], k,
-                           double(4.0L * read[0]), double(3.0L * read[1]), double(2.0L * read[2]), read[3]};
+    const double want[] = {read[0],
+                           read[1],
+                           read[2],
+                           read[3],
+                           read[4],
+                           k,
+                           double(4.0L * read[0]),
+                           double(3.0L * read[1]),
+                           double(2.0L * read[2]),
+                           read[3]};
     const double have[] = {p.a4, p.a3, p.a2, p.a1, p.a0, p.k, p.g3, p.g2, p.g1, p.g0};
     for (int i = 0; i < 10; ++i)
-        QVERIFY2(std::memcmp(&want[i], &have[i], sizeof(double)) == 0,
-                 qPrintable(QStringLiteral("model field %1 is %2, the boxes read %3").arg(i).arg(have[i]).arg(want[i])));
+        QVERIFY2(
+            std::memcmp(&want[i], &have[i], sizeof(double)) == 0,
+            qPrintable(QStringLiteral("model field %1 is %2, the boxes read %3").arg(i).arg(have[i]).arg(want[i])));
 }
 
 void TestSoak::checkPicture()
@@ -360,7 +378,8 @@ void TestSoak::checkPicture()
     try {
         fresh = F->freshRedraw();
     } catch (const std::exception &error) {
-        QFAIL(qPrintable(QStringLiteral("the window drew without an error what a fresh redraw cannot: %1").arg(error.what())));
+        QFAIL(qPrintable(
+            QStringLiteral("the window drew without an error what a fresh redraw cannot: %1").arg(error.what())));
     }
     ++Compared;
     if (F->picture() != fresh) {

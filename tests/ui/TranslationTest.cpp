@@ -28,7 +28,8 @@ void TestTranslation::aBoxMenuIsInTheLocaleLanguage()
     const bool japanese = language == QLatin1String("ja");
     if (language != QLatin1String("C.UTF-8")) {
         QCOMPARE(QLocale::system().name().section(QLatin1Char('_'), 0, 0), language);
-        const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_%1.qm").arg(language);
+        const QString file =
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_%1.qm").arg(language);
         if (!QFile::exists(file))
             QSKIP(qPrintable(file + QStringLiteral(" is missing (Debian package qt6-translations-l10n)")));
     }

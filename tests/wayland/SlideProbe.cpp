@@ -62,7 +62,7 @@ namespace {
 
 constexpr int FramesPerSlide = 39;
 constexpr int FrameMs = 10;
-constexpr int MarkerX = 0x7E1CA; // the marker region's x: 516554
+constexpr int MarkerX = 0x7E1CA;   // the marker region's x: 516554
 constexpr int WalkMarker = 999999; // the marker's y as Run is pressed
 // What a slide should achieve on an unloaded machine.
 constexpr int TargetOnTime = 37;
@@ -75,10 +75,10 @@ double NowMs() // wall clock, as Weston stamps its log
 }
 
 struct Slide {
-    std::vector<double> due;  // client: when each frame's hold ended and its repaint began
-    std::vector<int> unsent;  // bytes of the previous frame still in the send buffer as a frame began
-    int stalls = 0;           // Qt waited for the compositor to release a buffer
-    int events = 0;           // Qt events delivered during the slide, the repaints' own aside
+    std::vector<double> due; // client: when each frame's hold ended and its repaint began
+    std::vector<int> unsent; // bytes of the previous frame still in the send buffer as a frame began
+    int stalls = 0;          // Qt waited for the compositor to release a buffer
+    int events = 0;          // Qt events delivered during the slide, the repaints' own aside
 };
 
 std::vector<Slide> Slides;
@@ -125,8 +125,8 @@ void SendMarker(int id)
 }
 
 struct Arrival {
-    double ms;    // when the compositor logged it, wall clock
-    int surface;  // the wl_surface id
+    double ms;   // when the compositor logged it, wall clock
+    int surface; // the wl_surface id
 };
 
 struct LogSlide {
@@ -136,8 +136,8 @@ struct LogSlide {
 
 // One protocol message as the compositor traced it.
 struct Message {
-    double ms = 0;   // wall clock
-    QString client;  // empty where the trace does not say (WAYLAND_DEBUG)
+    double ms = 0;  // wall clock
+    QString client; // empty where the trace does not say (WAYLAND_DEBUG)
     bool event = false;
     QString iface;
     int id = 0;
@@ -153,7 +153,8 @@ std::vector<Message> ReadTrace(const QString &path)
 {
     static const QRegularExpression weston(QStringLiteral(
         R"(^\[(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})\]\[proto\] client (\S+) (rq|ev) (\w+)@(\d+)\.(\w+)\((.*)\)$)"));
-    static const QRegularExpression debug(QStringLiteral(R"(^\[\s*(\d+)\.(\d{3})\]\s+(-> )?(\w+)@(\d+)\.(\w+)\((.*)\)$)"));
+    static const QRegularExpression debug(
+        QStringLiteral(R"(^\[\s*(\d+)\.(\d{3})\]\s+(-> )?(\w+)@(\d+)\.(\w+)\((.*)\)$)"));
     std::vector<Message> messages;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -165,13 +166,18 @@ std::vector<Message> ReadTrace(const QString &path)
         if (const QRegularExpressionMatch w = weston.match(text); w.hasMatch()) {
             QDateTime at = QDateTime::fromString(w.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
             at.setTimeZone(QTimeZone::utc());
-            m = {double(at.toMSecsSinceEpoch()), w.captured(2), w.captured(3) == u"ev", w.captured(4), w.captured(5).toInt(),
-                 w.captured(6), w.captured(7)};
+            m = {double(at.toMSecsSinceEpoch()), w.captured(2), w.captured(3) == u"ev", w.captured(4),
+                 w.captured(5).toInt(),          w.captured(6), w.captured(7)};
         } else if (const QRegularExpressionMatch d = debug.match(text); d.hasMatch()) {
             const auto stamp = uint32_t(d.captured(1).toULongLong() * 1000 + d.captured(2).toUInt());
             const uint32_t ago = uint32_t(nowUs) - stamp; // modulo 2^32
-            m = {double(nowUs - ago) / 1000, QString(), d.capturedLength(3) > 0, d.captured(4), d.captured(5).toInt(),
-                 d.captured(6), d.captured(7)};
+            m = {double(nowUs - ago) / 1000,
+                 QString(),
+                 d.capturedLength(3) > 0,
+                 d.captured(4),
+                 d.captured(5).toInt(),
+                 d.captured(6),
+                 d.captured(7)};
         } else {
             continue;
         }
@@ -191,7 +197,8 @@ bool Ours(const Message &m, const QString &client, const std::vector<int> &surfa
 std::map<int, LogSlide> ReadLog(const std::vector<Message> &trace, int lastMarker, int windowSurface, QString *client,
                                 std::vector<int> *surfaces)
 {
-    static const QRegularExpression subsurface(QStringLiteral(R"(^new id wl_subsurface@\d+, wl_surface@(\d+), wl_surface@(\d+)$)"));
+    static const QRegularExpression subsurface(
+        QStringLiteral(R"(^new id wl_subsurface@\d+, wl_surface@(\d+), wl_surface@(\d+)$)"));
     const QString marker = QStringLiteral("%1, ").arg(MarkerX);
     std::map<int, LogSlide> slides;
     LogSlide *current = nullptr;
@@ -233,7 +240,8 @@ bool TakeScreenshot(const QWidget &window, const QString &path)
     const QByteArray whole = QDir(folder.path()).filePath(QStringLiteral("output.png")).toLocal8Bit();
     const pid_t child = fork();
     if (child == 0) {
-        execl("/bin/sh", "sh", "-c", (command + " \"$1\"").constData(), "sh", whole.constData(), static_cast<char *>(nullptr));
+        execl("/bin/sh", "sh", "-c", (command + " \"$1\"").constData(), "sh", whole.constData(),
+              static_cast<char *>(nullptr));
         _exit(127);
     }
     int status = 0;
@@ -252,8 +260,9 @@ bool TakeScreenshot(const QWidget &window, const QString &path)
     const qreal scale = qreal(shot.width()) / frame.width();
     const qreal left = at.x() * scale, top = shot.height() - (frame.height() - at.y()) * scale;
     // The device pixels that cover the graph.
-    const QRect area(QPoint(int(std::floor(left)), int(std::floor(top))),
-                     QPoint(int(std::ceil(left + graph->width() * scale)) - 1, int(std::ceil(top + graph->height() * scale)) - 1));
+    const QRect area(
+        QPoint(int(std::floor(left)), int(std::floor(top))),
+        QPoint(int(std::ceil(left + graph->width() * scale)) - 1, int(std::ceil(top + graph->height() * scale)) - 1));
     return shot.copy(area).save(path);
 }
 
@@ -293,7 +302,8 @@ int Compare(const QString &a, const QString &b)
 // frame callbacks come.
 bool PlacedBeforeWalk(const std::vector<Message> &trace, int windowSurface)
 {
-    static const QRegularExpression subsurface(QStringLiteral(R"(^new id wl_subsurface@(\d+), wl_surface@\d+, wl_surface@(\d+)$)"));
+    static const QRegularExpression subsurface(
+        QStringLiteral(R"(^new id wl_subsurface@(\d+), wl_surface@\d+, wl_surface@(\d+)$)"));
     const QString walk = QStringLiteral("%1, %2, ").arg(MarkerX).arg(WalkMarker);
     std::vector<int> ours;
     for (const Message &m : trace) {
@@ -369,8 +379,11 @@ bool ParseOptions(int argc, char **argv, Options *o)
             o->shotFrame = std::max(1, std::atoi(argv[++i]));
             o->shotPath = QString::fromLocal8Bit(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--slides N] [--unsent] [--through-qt] [--on-window] [--check] [--screenshot FRAME FILE]\n"
-                                 "       %s --compare PICTURE PICTURE\n", argv[0], argv[0]);
+            std::fprintf(
+                stderr,
+                "usage: %s [--slides N] [--unsent] [--through-qt] [--on-window] [--check] [--screenshot FRAME FILE]\n"
+                "       %s --compare PICTURE PICTURE\n",
+                argv[0], argv[0]);
             return false;
         }
     }
@@ -393,8 +406,7 @@ void MeasureFrames(TFormMain &form, const Options &o, wl_display *display)
         if (FramesSeen + 1 == o.shotFrame && !TakeScreenshot(form, o.shotPath))
             std::fprintf(stderr, "slide_probe: no screenshot at frame %d\n", o.shotFrame);
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
-        }
+        while (std::chrono::steady_clock::now() < until) {}
         s.due.push_back(NowMs());
         if (++FramesSeen % FramesPerSlide == 0)
             InSlide = false;
@@ -423,11 +435,13 @@ bool WaitForTrace(wl_display *display, const QString &tracePath, int lastMarker)
 {
     SendMarker(lastMarker);
     const QByteArray last = QStringLiteral("(%1, %2, 1, 1)").arg(MarkerX).arg(lastMarker).toUtf8();
-    return QTest::qWaitFor([&] {
-        wl_display_flush(display);
-        QFile file(tracePath);
-        return file.open(QIODevice::ReadOnly) && file.readAll().contains(last);
-    }, 10000);
+    return QTest::qWaitFor(
+        [&] {
+            wl_display_flush(display);
+            QFile file(tracePath);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains(last);
+        },
+        10000);
 }
 
 using Fail = std::function<void(const QString &)>;
@@ -440,7 +454,8 @@ struct SlideFigures {
     bool met = false;
 };
 
-SlideFigures ReportSlide(int k, const Slide &s, const LogSlide &l, int windowSurface, const Options &o, const Fail &fail)
+SlideFigures ReportSlide(int k, const Slide &s, const LogSlide &l, int windowSurface, const Options &o,
+                         const Fail &fail)
 {
     SlideFigures f;
     const int reached = int(l.commits.size());
@@ -456,45 +471,57 @@ SlideFigures ReportSlide(int k, const Slide &s, const LogSlide &l, int windowSur
     std::vector<double> periods; // the program's own pace: hold and repaint
     for (size_t i = 1; i < s.due.size(); ++i)
         periods.push_back(s.due[i] - s.due[i - 1]);
-    std::printf("| %d | %.1f | %d | %d | %.0f | %.0f | %.0f | %d | %d |\n", k + 1, Median(periods), reached, f.onTime, Median(lateness),
-                lateness.empty() ? 0.0 : *std::max_element(lateness.begin(), lateness.end()), f.gap, s.stalls, l.releases);
+    std::printf("| %d | %.1f | %d | %d | %.0f | %.0f | %.0f | %d | %d |\n", k + 1, Median(periods), reached, f.onTime,
+                Median(lateness), lateness.empty() ? 0.0 : *std::max_element(lateness.begin(), lateness.end()), f.gap,
+                s.stalls, l.releases);
     if (!o.check)
         return f;
     if (reached != FramesPerSlide)
-        fail(QStringLiteral("slide %1: %2 of %3 frames reached the compositor").arg(k + 1).arg(reached).arg(FramesPerSlide));
+        fail(QStringLiteral("slide %1: %2 of %3 frames reached the compositor")
+                 .arg(k + 1)
+                 .arg(reached)
+                 .arg(FramesPerSlide));
     for (const Arrival &a : l.commits)
         if (a.surface != l.commits.front().surface) {
             fail(QStringLiteral("slide %1: frames committed on more than one surface").arg(k + 1));
             break;
         }
     if (reached && (l.commits.front().surface == windowSurface) != o.onWindow)
-        fail(QStringLiteral("slide %1: frames committed on %2, not on %3").arg(k + 1)
+        fail(QStringLiteral("slide %1: frames committed on %2, not on %3")
+                 .arg(k + 1)
                  .arg(o.onWindow ? QStringLiteral("the graph's own surface") : QStringLiteral("the window's surface"),
                       o.onWindow ? QStringLiteral("the window's surface") : QStringLiteral("the graph's own surface")));
     for (size_t i = 0; i < s.unsent.size(); ++i)
         if (s.unsent[i] != 0)
             fail(QStringLiteral("slide %1: %2 bytes of frame %3 were still unsent when frame %4 began")
-                     .arg(k + 1).arg(s.unsent[i]).arg(i).arg(i + 1));
+                     .arg(k + 1)
+                     .arg(s.unsent[i])
+                     .arg(i)
+                     .arg(i + 1));
     if (s.events)
         fail(QStringLiteral("slide %1: %2 Qt events were delivered during the slide").arg(k + 1).arg(s.events));
     return f;
 }
 
 // The table of slides and its summary line.
-void ReportSlides(const TFormMain &form, const std::map<int, LogSlide> &seen, int windowSurface, const Options &o, const Fail &fail)
+void ReportSlides(const TFormMain &form, const std::map<int, LogSlide> &seen, int windowSurface, const Options &o,
+                  const Fail &fail)
 {
     std::printf("Slides under %s at a scale of %g, each frame %s, %s; times in ms\n",
-                qPrintable(qEnvironmentVariable("VELKARI_COMPOSITOR", QStringLiteral("weston"))), form.devicePixelRatioF(),
+                qPrintable(qEnvironmentVariable("VELKARI_COMPOSITOR", QStringLiteral("weston"))),
+                form.devicePixelRatioF(),
                 o.throughQt ? "repainted through Qt's window" : "shown on the graph's own surface",
                 o.unsent ? "left in the send buffer after its repaint" : "sent at once");
-    std::printf("| slide | frame time | reached | on time | lateness median | lateness max | largest gap | stalls | releases |\n");
+    std::printf("| slide | frame time | reached | on time | lateness median | lateness max | largest gap | stalls | "
+                "releases |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     int worstOnTime = FramesPerSlide, met = 0;
     double worstGap = 0;
     std::vector<double> onTimes, gaps;
     for (int k = 0; k < int(Slides.size()); ++k) {
         const auto found = seen.find(k);
-        const SlideFigures f = ReportSlide(k, Slides[k], found == seen.end() ? LogSlide() : found->second, windowSurface, o, fail);
+        const SlideFigures f =
+            ReportSlide(k, Slides[k], found == seen.end() ? LogSlide() : found->second, windowSurface, o, fail);
         worstOnTime = std::min(worstOnTime, f.onTime);
         worstGap = std::max(worstGap, f.gap);
         onTimes.push_back(f.onTime);
@@ -502,7 +529,8 @@ void ReportSlides(const TFormMain &form, const std::map<int, LogSlide> &seen, in
         met += f.met;
     }
     std::printf("\nframes on time per slide: median %.0f, worst %d of %d; largest gap between frames: median %.0f ms, "
-                "worst %.0f ms\n", Median(onTimes), worstOnTime, FramesPerSlide, Median(gaps), worstGap);
+                "worst %.0f ms\n",
+                Median(onTimes), worstOnTime, FramesPerSlide, Median(gaps), worstGap);
     std::printf("target (at least %d of %d frames on time, no gap above %.0f ms): met by %d of %zu slides\n",
                 TargetOnTime, FramesPerSlide, TargetGapMs, met, Slides.size());
 }
@@ -544,7 +572,8 @@ int main(int argc, char **argv)
     PreviousHandler = qInstallMessageHandler(CountStalls);
     QApplication app(argc, argv);
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
-        std::fprintf(stderr, "slide_probe: the platform is %s, not wayland\n", qPrintable(QGuiApplication::platformName()));
+        std::fprintf(stderr, "slide_probe: the platform is %s, not wayland\n",
+                     qPrintable(QGuiApplication::platformName()));
         return 2;
     }
     wl_display *display = WaylandDisplay();

@@ -21,8 +21,14 @@ struct Announcing : testing::Test {
 
     QWidget window;
     TAnnouncer *announcer = new TAnnouncer(&window);
-    QList<TAnnouncement *> notes() const { return announcer->findChildren<TAnnouncement *>(); }
-    static QAccessibleInterface *face(QObject *object) { return QAccessible::queryAccessibleInterface(object); }
+    QList<TAnnouncement *> notes() const
+    {
+        return announcer->findChildren<TAnnouncement *>();
+    }
+    static QAccessibleInterface *face(QObject *object)
+    {
+        return QAccessible::queryAccessibleInterface(object);
+    }
 };
 
 TEST_F(Announcing, EachTextIsANotificationOfItsOwnNamedByIt)

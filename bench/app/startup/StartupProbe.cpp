@@ -162,9 +162,13 @@ int main(int argc, char **argv)
         }
         std::printf("\n");
     }
-    std::printf("\n| start-up to the first frame on the X server | median | minimum | ratio to the minimal program, median of the %d rounds |\n|---|---:|---:|---:|\n", rounds);
+    std::printf("\n| start-up to the first frame on the X server | median | minimum | ratio to the minimal program, "
+                "median of the %d rounds |\n|---|---:|---:|---:|\n",
+                rounds);
     for (int k = 0; k < count; ++k) {
-        const std::string name = k == 0 ? "minimal Qt Widgets program (one label)" : count > 2 ? std::string("Velkari, ") + argv[2 + k] : "Velkari";
+        const std::string name = k == 0      ? "minimal Qt Widgets program (one label)"
+                                 : count > 2 ? std::string("Velkari, ") + argv[2 + k]
+                                             : "Velkari";
         std::printf("| %s | %.1f ms | %.1f ms | ", name.c_str(), Median(times[k]) * 1e3,
                     *std::min_element(times[k].begin(), times[k].end()) * 1e3);
         if (k == 0)
