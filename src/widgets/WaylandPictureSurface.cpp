@@ -219,12 +219,12 @@ bool TWaylandPictureSurface::Attach(QWidget *control)
     if (!parent)
         return false;
     Parent = parent;
-    Surface = wl_compositor_create_surface(Compositor);
-    Subsurface = wl_subcompositor_get_subsurface(Subcompositor, Surface, Parent);
+    OwnSurface = wl_compositor_create_surface(Compositor);
+    Subsurface = wl_subcompositor_get_subsurface(Subcompositor, OwnSurface, Parent);
     wl_subsurface_set_desync(Subsurface); // each frame shows at its own commit
     // No input: the pointer goes on reaching the window's own surface beneath, and so the control.
     wl_region *none = wl_compositor_create_region(Compositor);
-    wl_surface_set_input_region(Surface, none);
+    wl_surface_set_input_region(OwnSurface, none);
     wl_region_destroy(none);
     if (FractionalScales) {
         // Qt 6.4 asks for none: the scale the compositor would like for the window, in 120ths, sent
@@ -270,10 +270,10 @@ void TWaylandPictureSurface::DropSubsurface()
     PreferredScale = 0;
     if (Subsurface)
         wl_subsurface_destroy(Subsurface);
-    if (Surface)
-        wl_surface_destroy(Surface);
+    if (OwnSurface)
+        wl_surface_destroy(OwnSurface);
     Subsurface = nullptr;
-    Surface = nullptr;
+    OwnSurface = nullptr;
     Parent = nullptr;
     Placed = false;
     FShown = false;
@@ -397,14 +397,14 @@ void TWaylandPictureSurface::CopyStale(TBuffer &b, const QImage &picture)
 void TWaylandPictureSurface::Describe(int scale, QSize device)
 {
     if (Scale != scale) {
-        wl_surface_set_buffer_scale(Surface, scale);
+        wl_surface_set_buffer_scale(OwnSurface, scale);
         Scale = scale;
     }
     const QSize logical = device / scale;
     if (OpaqueSize != logical) {
         wl_region *opaque = wl_compositor_create_region(Compositor);
         wl_region_add(opaque, 0, 0, logical.width(), logical.height());
-        wl_surface_set_opaque_region(Surface, opaque);
+        wl_surface_set_opaque_region(OwnSurface, opaque);
         wl_region_destroy(opaque);
         OpaqueSize = logical;
     }
@@ -415,16 +415,16 @@ void TWaylandPictureSurface::Describe(int scale, QSize device)
 void TWaylandPictureSurface::Commit(TBuffer &b, const QRect &whole)
 {
     wl_subsurface_set_desync(Subsurface); // shown again after being hidden with the window
-    wl_surface_attach(Surface, b.Buffer, 0, 0);
+    wl_surface_attach(OwnSurface, b.Buffer, 0, 0);
     const QRect damage = FShown ? Unshown & whole : whole;
     if (CompositorVersion >= 4) {
-        wl_surface_damage_buffer(Surface, damage.x(), damage.y(), damage.width(), damage.height());
+        wl_surface_damage_buffer(OwnSurface, damage.x(), damage.y(), damage.width(), damage.height());
     } else {
         const QRect area(QPoint(damage.left() / Scale, damage.top() / Scale),
                          QPoint(damage.right() / Scale, damage.bottom() / Scale));
-        wl_surface_damage(Surface, area.x(), area.y(), area.width(), area.height());
+        wl_surface_damage(OwnSurface, area.x(), area.y(), area.width(), area.height());
     }
-    wl_surface_commit(Surface);
+    wl_surface_commit(OwnSurface);
     b.Busy = true;
     if (&b != Buffers.front().get()) {
         auto it = std::find_if(Buffers.begin(), Buffers.end(), [&b](const auto &p) { return p.get() == &b; });
@@ -441,7 +441,7 @@ void TWaylandPictureSurface::HideWithWindow()
     // Synchronised with the window: the empty attach waits for the window's commit, which brings
     // the same pixels in the window's own buffer.
     wl_subsurface_set_sync(Subsurface);
-    wl_surface_attach(Surface, nullptr, 0, 0);
-    wl_surface_commit(Surface);
+    wl_surface_attach(OwnSurface, nullptr, 0, 0);
+    wl_surface_commit(OwnSurface);
     FShown = false;
 }

@@ -122,8 +122,8 @@ private:
     unsigned XdgOutputVersion = 0;
     std::vector<std::unique_ptr<TOutput>> Outputs;
 
-    wl_surface *Parent = nullptr;  // Qt's surface of the window
-    wl_surface *Surface = nullptr; // ours
+    wl_surface *Parent = nullptr;     // Qt's surface of the window
+    wl_surface *OwnSurface = nullptr; // ours
     wl_subsurface *Subsurface = nullptr;
     wp_fractional_scale_v1 *FractionalScale = nullptr; // of the window's surface
     unsigned PreferredScale = 0;                       // its last preferred scale, in 120ths; 0 before the first
