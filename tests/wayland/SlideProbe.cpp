@@ -504,7 +504,7 @@ SlideFigures ReportSlide(int k, const Slide &s, const LogSlide &l, int windowSur
 }
 
 // The table of slides and its summary line.
-void ReportSlides(const TFormMain &form, const std::map<int, LogSlide> &seen, int windowSurface, const Options &o,
+void ReportSlides(const TFormMain &form, std::map<int, LogSlide> &seen, int windowSurface, const Options &o,
                   const Fail &fail)
 {
     std::printf("Slides under %s at a scale of %g, each frame %s, %s; times in ms\n",
@@ -519,9 +519,8 @@ void ReportSlides(const TFormMain &form, const std::map<int, LogSlide> &seen, in
     double worstGap = 0;
     std::vector<double> onTimes, gaps;
     for (int k = 0; k < int(Slides.size()); ++k) {
-        const auto found = seen.find(k);
-        const SlideFigures f =
-            ReportSlide(k, Slides[k], found == seen.end() ? LogSlide() : found->second, windowSurface, o, fail);
+        // A slide missing from the trace counts as one that reached nothing (and is then the first).
+        const SlideFigures f = ReportSlide(k, Slides[k], seen[k], windowSurface, o, fail);
         worstOnTime = std::min(worstOnTime, f.onTime);
         worstGap = std::max(worstGap, f.gap);
         onTimes.push_back(f.onTime);
@@ -605,7 +604,7 @@ int main(int argc, char **argv)
     const std::vector<Message> trace = ReadTrace(tracePath);
     QString client;
     std::vector<int> surfaces;
-    const std::map<int, LogSlide> seen = ReadLog(trace, slides, windowSurface, &client, &surfaces);
+    std::map<int, LogSlide> seen = ReadLog(trace, slides, windowSurface, &client, &surfaces);
 
     int failures = 0;
     const Fail fail = [&](const QString &what) {
