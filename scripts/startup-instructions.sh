@@ -18,6 +18,7 @@ tools=build
 scratch=$(mktemp -d)
 on_exit "rm -rf ${scratch@Q}"
 export XDG_RUNTIME_DIR=$scratch
+bash scripts/install-deps.sh xvfb openbox x11-utils
 start_x 1920x1080x24 -br
 start_openbox
 

@@ -23,6 +23,7 @@ programs=()
 for b in "${builds[@]}"; do programs+=("$(realpath "$b/src/app/velkari")"); done
 [ ! -d "build/tests/locale/$locale" ] || export LOCPATH=$PWD/build/tests/locale
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+bash scripts/install-deps.sh xvfb openbox x11-utils
 start_x 1920x1080x24 -br
 start_openbox
 load_line "Load before"
