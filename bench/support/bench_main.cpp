@@ -13,6 +13,16 @@
 
 namespace {
 
+// A run that failed or was skipped: Google Benchmark 1.8 renamed error_occurred to skipped.
+template <class TRun>
+bool Failed(const TRun &run)
+{
+    if constexpr (requires { run.skipped; })
+        return run.skipped != decltype(run.skipped){};
+    else
+        return run.error_occurred;
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     static double Scale(benchmark::TimeUnit unit)
@@ -34,7 +44,7 @@ public:
         ConsoleReporter::ReportRuns(runs);
         // With repetitions, the median stands for the benchmark.
         for (const Run &run : runs) {
-            if (run.error_occurred)
+            if (Failed(run))
                 continue;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
             if (run.run_type != Run::RT_Iteration && !median)

@@ -18,7 +18,7 @@ from reader_tools import SPOKEN as NUMBER
 
 def find(root, **want):
     for node in descendants(root):
-        if all(getattr(node, key) == value if key == 'name' else node.getRoleName() == value
+        if all(getattr(node, key) == value if key == 'name' else node.getRole() == value
                for key, value in want.items()):
             return node
     return None
@@ -65,7 +65,7 @@ def main():
         app = wait_for(application, 20)
         if not check('the program joins the AT-SPI tree', app is not None):
             return
-        graph = wait_for(lambda: find(app, name='グラフ', role='chart'), 20)
+        graph = wait_for(lambda: find(app, name='グラフ', role=pyatspi.ROLE_CHART), 20)
         if not check('a chart named グラフ', graph is not None):
             return
         check_tree(app)
@@ -78,7 +78,7 @@ def main():
 
 def check_tree(app):
     window = app[0]
-    check('the window is a frame named Velkari', (window.getRoleName(), window.name) == ('frame', 'Velkari'),
+    check('the window is a frame named Velkari', (window.getRole(), window.name) == (pyatspi.ROLE_FRAME, 'Velkari'),
           (window.getRoleName(), window.name))
     nodes = list(descendants(app))
     focusable = [n for n in nodes if n.getState().contains(pyatspi.STATE_FOCUSABLE)]
@@ -105,7 +105,7 @@ def check_view(app, graph):
         return
     left, right, bottom, top = map(value, ranges.groups())
     scale = int(zoom.group(1))
-    bar = find(app, role='slider')
+    bar = find(app, role=pyatspi.ROLE_SLIDER)
     check('the track bar reads the zoom in pixels per unit', bar.queryValue().currentValue == scale,
           f'{bar.queryValue().currentValue} against {scale}')
     # The picture's own size on the screen: the ranges span it, the origin at its centre pixel.
@@ -127,7 +127,7 @@ def check_walk(app, graph):
     left = value(re.search(rf'x が {NUMBER} から', graph.description).group(1))
     heard = 0
     # Found before the walk: while it runs, each question waits for a step to end.
-    run, stop = find(app, name='実行', role='push button'), find(app, name='停止', role='push button')
+    run, stop = find(app, name='実行', role=pyatspi.ROLE_PUSH_BUTTON), find(app, name='停止', role=pyatspi.ROLE_PUSH_BUTTON)
     press(run, '実行')
     # The program answers between two steps of the walk, so each reading finds the cursor at rest.
     readings = []

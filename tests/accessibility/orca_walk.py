@@ -161,7 +161,7 @@ def walk(velkari):
     app = wait_for(lambda: application(pid=velkari.pid), 30)
     if not check('the program joins the AT-SPI tree', app is not None):
         return
-    graph = wait_for(lambda: next((n for n in descendants(app) if n.getRoleName() == 'chart'), None), 30)
+    graph = wait_for(lambda: next((n for n in descendants(app) if n.getRole() == pyatspi.ROLE_CHART), None), 30)
     run = wait_for(lambda: next((n for n in descendants(app) if n.name == '実行'), None), 30)
     stop_button = next((n for n in descendants(app) if n.name == '停止'), None)
     if not check('the graph and the buttons Run and Stop are found', graph and run and stop_button):

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -66,6 +67,8 @@ public:
         const TViewState &v = Form->View();
         const double cursor = Form->Cursor().CursorX;
         QWidget window;
+        window.winId(); // on the form's screen, at its ratio
+        window.windowHandle()->setScreen(Form->windowHandle()->screen());
         TPanel owner(&window);
         owner.SetBevel(false);
         owner.setGeometry(QRect(g->mapTo(g->window(), QPoint(0, 0)), g->size()));

@@ -17,8 +17,12 @@
 #include <QScopeGuard>
 #include <QSlider>
 #include <QTimer>
-#include <QtGui/private/qhighdpiscaling_p.h>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QScreen>
 #include <qpa/qplatformbackingstore.h>
+#include <qpa/qplatformnativeinterface.h>
+#include <qpa/qplatformscreen.h>
 
 #include <cmath>
 #include <map>
@@ -185,6 +189,86 @@ TOnScreen FindOnScreen(QWidget &graph, const QImage &picture)
             result.Missing += missing + QStringLiteral("; ");
         }
     return result;
+}
+
+// A second screen beside the offscreen platform's own, made through the platform's configuration,
+// whose windows have `ratio` (its own ratio times QT_SCALE_FACTOR's) or as near as doubles allow: a
+// window moved onto it is told as on a desktop, whichever way the Qt version tells it. Gone again,
+// and the first screen's configuration back, when it goes.
+class TOtherScreen {
+public:
+    explicit TOtherScreen(qreal ratio)
+    {
+        QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+        Get = reinterpret_cast<TGet>(native->nativeResourceForIntegration("configuration"));
+        Set = reinterpret_cast<TSet>(native->nativeResourceForIntegration("setConfiguration"));
+        if (!Get || !Set)
+            return;
+        Before = Get(native);
+        QJsonObject config = Before;
+        QJsonArray screens = config[QStringLiteral("screens")].toArray();
+        QJsonObject other = screens.first().toObject();
+        const qreal own = QGuiApplication::primaryScreen()->devicePixelRatio() /
+                          QGuiApplication::primaryScreen()->handle()->devicePixelRatio();
+        other[QStringLiteral("name")] = QStringLiteral("other");
+        other[QStringLiteral("x")] = other[QStringLiteral("width")].toInt(800);
+        other[QStringLiteral("dpr")] = ratio / own;
+        screens.append(other);
+        config[QStringLiteral("screens")] = screens;
+        Set(config, native);
+        for (QScreen *screen : QGuiApplication::screens())
+            if (screen->name() == QStringLiteral("other"))
+                FScreen = screen;
+    }
+    ~TOtherScreen()
+    {
+        if (FScreen)
+            Set(Before, QGuiApplication::platformNativeInterface());
+    }
+    TOtherScreen(const TOtherScreen &) = delete;
+    TOtherScreen &operator=(const TOtherScreen &) = delete;
+
+    QScreen *Screen() const { return FScreen; }
+
+private:
+    using TGet = QJsonObject (*)(QPlatformNativeInterface *);
+    using TSet = void (*)(const QJsonObject &, QPlatformNativeInterface *);
+    TGet Get = nullptr;
+    TSet Set = nullptr;
+    QJsonObject Before;
+    QScreen *FScreen = nullptr;
+};
+
+// Keeps from the widget it filters what would tell it of a new ratio: the news of a new screen or
+// ratio, or a repaint (which checks the ratio too), so that a test can leave one way alone.
+class TUnheard : public QObject {
+public:
+    TUnheard(QWidget &widget, bool news, bool paints)
+        : News(news)
+        , Paints(paints)
+    {
+        widget.installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            return Paints;
+        return News && (event->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+                        || event->type() == QEvent::DevicePixelRatioChange
+#endif
+                       );
+    }
+
+private:
+    bool News, Paints;
+};
+
+// Moves `widget`'s window to `screen`, making the window first if it has none (a widget never shown).
+void MoveToScreen(QWidget &widget, QScreen *screen)
+{
+    widget.winId();
+    widget.windowHandle()->setScreen(screen);
 }
 
 } // namespace
@@ -471,34 +555,35 @@ void TestScale::aWalkPausedZoomedOrEndedLeavesNoMarks()
 
 void TestScale::aNewRatioRedrawsThePicture_data()
 {
-    QTest::addColumn<bool>("drawnFirst");
-    QTest::newRow("told by the screen") << false;
-    QTest::newRow("found by a drawing") << true; // a walk's tick, say, before any event
+    QTest::addColumn<QString>("noticedBy");
+    QTest::newRow("told by the screen") << "news";
+    QTest::newRow("found by a drawing") << "drawing"; // a walk's tick, say, before any event
+    QTest::newRow("found by a repaint") << "repaint";
 }
 
-// The window's ratio changes under it (another screen, a new scale) and then back: each time the
-// picture is made again at the new ratio and drawn as after a resize, with the same view, whoever
-// notices first.
+// The window is moved to a screen of another ratio and then back: each time the picture is made
+// again at the new ratio and drawn as after a resize, with the same view, whichever of the ways that
+// notice a new ratio is the only one to.
 void TestScale::aNewRatioRedrawsThePicture()
 {
-    QFETCH(bool, drawnFirst);
+    QFETCH(QString, noticedBy);
     FormFixture f(400, 300);
     QVERIFY(f.active());
-    const auto restore = qScopeGuard([this] { QHighDpiScaling::setGlobalFactor(Ratio); });
     const TViewState before = f.form().View();
-    const qreal next = Ratio == 2 ? 1.5 : 2;
-    for (const qreal ratio : {next, Ratio}) { // there and back
-        QHighDpiScaling::setGlobalFactor(ratio);
-        if (drawnFirst) {
-            f.graph()->SetPenColor(clRed);
-        } else {
-            // As a window tells each of its widgets when it is moved to another screen.
-            QEvent changed(QEvent::ScreenChangeInternal);
-            QCoreApplication::sendEvent(&f.form(), &changed);
-            for (QWidget *widget : f.form().findChildren<QWidget *>())
-                QCoreApplication::sendEvent(widget, &changed);
+    const TOtherScreen other(Ratio == 2 ? 1.5 : 2);
+    QVERIFY2(other.Screen(), "the offscreen platform takes a second screen");
+    QScreen *home = f.form().screen();
+    for (QScreen *screen : {other.Screen(), home}) { // there and back
+        const qreal ratio = screen->devicePixelRatio();
+        {
+            const TUnheard unheard(*f.graph(), noticedBy != "news", noticedBy != "repaint");
+            MoveToScreen(f.form(), screen);
+            if (noticedBy == "drawing")
+                f.graph()->SetPenColor(clRed);
+            else if (noticedBy == "repaint")
+                f.graph()->update();
+            QTest::qWait(50); // the redraw goes through the event loop
         }
-        QTest::qWait(50); // the redraw goes through the event loop
         QCOMPARE(f.graph()->devicePixelRatioF(), ratio);
         QCOMPARE(f.picture().size(), OnScreen(*f.graph(), ratio));
         QCOMPARE(f.form().View().CenterX, before.CenterX);
@@ -595,7 +680,8 @@ void TestScale::marksOfAnotherRatioAreNotErasedOnTheNewPicture()
 {
     SetCoefficients(u"0", u"0.5", u"0", u"0", u"0", u"1"); // F = 0.5x³, f = 1.5x², a slide at every step
     const TViewBand view{-3.75, 3.75, -2.5, 2.5};
-    const auto restore = qScopeGuard([this] { QHighDpiScaling::setGlobalFactor(Ratio); });
+    const TOtherScreen other(Ratio == 2 ? 1.5 : 2);
+    QVERIFY2(other.Screen(), "the offscreen platform takes a second screen");
     struct TWalker {
         Surface s = MakeSurface(300, 200);
         TSlopeWalk walk{*s.image};
@@ -627,8 +713,9 @@ void TestScale::marksOfAnotherRatioAreNotErasedOnTheNewPicture()
     QCOMPARE(erased->walk.Step(erased->c, view), TStepEnd::Rested);
     erased->walk.EraseMarks(erased->c);
 
-    const qreal next = Ratio == 2 ? 1.5 : 2;
-    QHighDpiScaling::setGlobalFactor(next);
+    const qreal next = other.Screen()->devicePixelRatio();
+    for (TWalker *w : {kept.get(), erased.get(), witness.get()})
+        MoveToScreen(*w->s.owner, other.Screen()); // what it tells the control waits for the event loop
     const QImage keptStretched = witness->picture(), erasedStretched = erased->picture(); // made anew
     QCOMPARE(keptStretched.devicePixelRatio(), next);
     auto besideTheOldMarks = [&](const QImage &k, const QImage &e) -> QString {
