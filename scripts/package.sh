@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package (build-release/velkari_*.deb) from the same optimised build as the run
 # command, checks it with lintian, and checks the AppStream metadata it installs together with its
-# desktop entry. The package installs under /usr whatever the build's own prefix.
+# desktop entry. The package installs under /usr whatever the build's own prefix. With --try, it is
+# then installed, started (offscreen, for 3 s) and removed again.
+#   bash scripts/package.sh [--try]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # shellcheck source=scripts/lib.sh
@@ -13,7 +15,8 @@ rm -f build-release/velkari_*.deb
 deb=$(ls build-release/velkari_*.deb)
 echo "built $deb"
 # Built on Qt's private API: the package must ask for the very Qt it was built with.
-abi=$(dpkg-query -W -f='${Provides}' libqt6core6 | grep -o 'qt6-base-abi (= [^)]*)')
+# Debian 13 names the library's package libqt6core6t64.
+abi=$(dpkg-query -W -f='${Provides}\n' 'libqt6core6*' | grep -o 'qt6-base-abi (= [^)]*)' | head -1)
 dpkg-deb -f "$deb" Depends | grep -qF "$abi" ||
   { echo "FAIL: the package's Depends lack $abi: $(dpkg-deb -f "$deb" Depends)"; exit 1; }
 echo "depends on $abi"
@@ -22,3 +25,15 @@ tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
 dpkg-deb -x "$deb" "$tree"
 appstreamcli validate-tree --no-net "$tree"
+
+[ "${1:-}" = --try ] || exit 0
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -qq "./$deb" >/dev/null
+echo "installed: $(dpkg-query -W -f='${Package} ${Version}' velkari)"
+status=0
+QT_QPA_PLATFORM=offscreen timeout 3 velkari || status=$?
+[ "$status" = 124 ] || { echo "FAIL: the installed program ended by itself (status $status) within 3 s"; exit 1; }
+echo "started: still running after 3 s"
+apt-get remove -y -qq velkari >/dev/null
+[ ! -e /usr/bin/velkari ] || { echo "FAIL: /usr/bin/velkari is still there after removal"; exit 1; }
+echo "removed"

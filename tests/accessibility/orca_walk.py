@@ -93,6 +93,14 @@ def on_showing(event):
         shown.append((time.time(), event.source, event.source.name if os.environ.get('ASK_AT_ONCE') else None))
 
 
+# From Qt 6.8 each text is an announcement of the status bar instead, the text in the event itself.
+announced = []
+
+
+def on_announcement(event):
+    announced.append((time.time(), str(event.any_data)))
+
+
 def stop(process):
     """Orca writes its log on its way out: a signal it handles, then time to say goodbye. False when
     it had to be killed, its last lines lost."""
@@ -123,6 +131,7 @@ def main():
         program_env['LOCPATH'] = locpath
     velkari = subprocess.Popen([program], env=program_env)
     pyatspi.Registry.registerEventListener(on_showing, 'object:state-changed:showing')
+    pyatspi.Registry.registerEventListener(on_announcement, 'object:announcement')
     try:
         walk(velkari)
         texts = shown_texts()
@@ -136,8 +145,9 @@ def main():
         shutil.copyfile(log, keep)
     if os.environ.get('SPEECH_LOG_KEEP') and os.path.exists(speech_log):
         shutil.copyfile(speech_log, os.environ['SPEECH_LOG_KEEP'])
-    said = [re.search(r"SPEECH OUTPUT: '(.*?)'(?=\{|\s*$)", line).group(1)
-            for line in open(log, encoding='utf-8', errors='replace') if ' - SPEECH OUTPUT: ' in line]
+    # Orca 43 writes the voice right after the text, Orca 48 after a space: "'text' {'family': ...}".
+    said = [m.group(1) for line in open(log, encoding='utf-8', errors='replace') if ' - SPEECH OUTPUT: ' in line
+            if (m := re.search(r"SPEECH OUTPUT: '(.*?)'(?=\s*\{|\s*$)", line))]
     spoken = voiced(speech_log)
     # What Orca meant to say, unless its log lost lines that the voice did say: then the voice's own
     # log, the same texts in the same order, stands in.
@@ -191,15 +201,15 @@ def walk(velkari):
 
 
 def shown_texts():
-    """The notifications shown during the walk: (when, text)."""
-    texts = []
+    """The notifications shown, or the texts announced, during the walk: (when, text)."""
+    texts = list(announced)
     for when, source, name in shown:
         try:
             if source.getRole() == pyatspi.ROLE_NOTIFICATION:
                 texts.append((when, name or source.name))
         except Exception:  # gone since: nothing to tell of it
             texts.append((when, None))
-    return texts
+    return sorted(texts, key=lambda t: t[0])
 
 
 def voiced(path):

@@ -23,6 +23,7 @@
 #include <qpa/qplatformbackingstore.h>
 #include <qpa/qplatformnativeinterface.h>
 #include <qpa/qplatformscreen.h>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <cmath>
 #include <map>
@@ -191,52 +192,71 @@ TOnScreen FindOnScreen(QWidget &graph, const QImage &picture)
     return result;
 }
 
-// A second screen beside the offscreen platform's own, made through the platform's configuration,
-// whose windows have `ratio` (its own ratio times QT_SCALE_FACTOR's) or as near as doubles allow: a
-// window moved onto it is told as on a desktop, whichever way the Qt version tells it. Gone again,
-// and the first screen's configuration back, when it goes.
-class TOtherScreen {
+// The offscreen platform's screens, changed through its configuration as a desktop changes: a second
+// screen beside the first, or the first one's scale. A screen's scale is its logical DPI against
+// 96, which Qt scales its windows by on top of QT_SCALE_FACTOR, whichever way the Qt version works the
+// ratio out. The configuration is back as it was when this goes.
+class TScreens {
 public:
-    explicit TOtherScreen(qreal ratio)
+    TScreens()
     {
         QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
         Get = reinterpret_cast<TGet>(native->nativeResourceForIntegration("configuration"));
         Set = reinterpret_cast<TSet>(native->nativeResourceForIntegration("setConfiguration"));
-        if (!Get || !Set)
-            return;
-        Before = Get(native);
-        QJsonObject config = Before;
-        QJsonArray screens = config[QStringLiteral("screens")].toArray();
-        QJsonObject other = screens.first().toObject();
-        const qreal own = QGuiApplication::primaryScreen()->devicePixelRatio() /
-                          QGuiApplication::primaryScreen()->handle()->devicePixelRatio();
-        other[QStringLiteral("name")] = QStringLiteral("other");
-        other[QStringLiteral("x")] = other[QStringLiteral("width")].toInt(800);
-        other[QStringLiteral("dpr")] = ratio / own;
-        screens.append(other);
-        config[QStringLiteral("screens")] = screens;
-        Set(config, native);
-        for (QScreen *screen : QGuiApplication::screens())
-            if (screen->name() == QStringLiteral("other"))
-                FScreen = screen;
+        if (Get && Set)
+            Before = Get(native);
     }
-    ~TOtherScreen()
+    ~TScreens()
     {
-        if (FScreen)
+        if (!Before.isEmpty())
             Set(Before, QGuiApplication::platformNativeInterface());
     }
-    TOtherScreen(const TOtherScreen &) = delete;
-    TOtherScreen &operator=(const TOtherScreen &) = delete;
+    TScreens(const TScreens &) = delete;
+    TScreens &operator=(const TScreens &) = delete;
 
-    QScreen *Screen() const { return FScreen; }
+    // A screen of `scale` to the right of the first, or null where the platform takes none.
+    QScreen *AddOther(qreal scale)
+    {
+        if (Before.isEmpty())
+            return nullptr;
+        QJsonArray screens = Current()[QStringLiteral("screens")].toArray();
+        QJsonObject other = screens.first().toObject();
+        other[QStringLiteral("name")] = QStringLiteral("other");
+        other[QStringLiteral("x")] = other[QStringLiteral("width")].toInt(800);
+        other[QStringLiteral("logicalDpi")] = qRound(96 * scale);
+        screens.append(other);
+        Apply(screens);
+        for (QScreen *screen : QGuiApplication::screens())
+            if (screen->name() == QStringLiteral("other"))
+                return screen;
+        return nullptr;
+    }
+    // The first screen at `scale`; false where the platform cannot say so.
+    bool RescaleFirst(qreal scale)
+    {
+        if (Before.isEmpty())
+            return false;
+        QJsonArray screens = Current()[QStringLiteral("screens")].toArray();
+        QJsonObject first = screens.first().toObject();
+        first[QStringLiteral("logicalDpi")] = qRound(96 * scale);
+        screens[0] = first;
+        Apply(screens);
+        return true;
+    }
 
 private:
     using TGet = QJsonObject (*)(QPlatformNativeInterface *);
     using TSet = void (*)(const QJsonObject &, QPlatformNativeInterface *);
+    QJsonObject Current() const { return Get(QGuiApplication::platformNativeInterface()); }
+    void Apply(const QJsonArray &screens)
+    {
+        QJsonObject config = Current();
+        config[QStringLiteral("screens")] = screens;
+        Set(config, QGuiApplication::platformNativeInterface());
+    }
     TGet Get = nullptr;
     TSet Set = nullptr;
     QJsonObject Before;
-    QScreen *FScreen = nullptr;
 };
 
 // Keeps from the widget it filters what would tell it of a new ratio: the news of a new screen or
@@ -264,7 +284,8 @@ private:
     bool News, Paints;
 };
 
-// Moves `widget`'s window to `screen`, making the window first if it has none (a widget never shown).
+// Moves `widget`'s window to `screen`, making the window first where it has none (a widget never
+// shown).
 void MoveToScreen(QWidget &widget, QScreen *screen)
 {
     widget.winId();
@@ -555,35 +576,56 @@ void TestScale::aWalkPausedZoomedOrEndedLeavesNoMarks()
 
 void TestScale::aNewRatioRedrawsThePicture_data()
 {
+    QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("noticedBy");
-    QTest::newRow("told by the screen") << "news";
-    QTest::newRow("found by a drawing") << "drawing"; // a walk's tick, say, before any event
-    QTest::newRow("found by a repaint") << "repaint";
+    QTest::newRow("moved, told by the screen") << "move"
+                                               << "news";
+    QTest::newRow("moved, found by a drawing") << "move"
+                                               << "drawing"; // a walk's tick, say, before any event
+    QTest::newRow("moved, found by a repaint") << "move"
+                                               << "repaint";
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+    // Only since Qt 6.6 is a window told that its screen's scale changed under it.
+    QTest::newRow("its screen rescaled, told by the screen") << "rescale"
+                                                             << "news";
+#endif
+    QTest::newRow("its screen rescaled, found by a drawing") << "rescale"
+                                                             << "drawing";
 }
 
-// The window is moved to a screen of another ratio and then back: each time the picture is made
-// again at the new ratio and drawn as after a resize, with the same view, whichever of the ways that
-// notice a new ratio is the only one to.
+// The window's ratio changes under it and then back, as when it is moved to a screen of another
+// scale or its screen is given another scale: each time the picture is made again at the new ratio
+// and drawn as after a resize, with the same view, whichever of the ways that notice a new ratio is
+// the only one to.
 void TestScale::aNewRatioRedrawsThePicture()
 {
+    QFETCH(QString, change);
     QFETCH(QString, noticedBy);
     FormFixture f(400, 300);
     QVERIFY(f.active());
     const TViewState before = f.form().View();
-    const TOtherScreen other(Ratio == 2 ? 1.5 : 2);
-    QVERIFY2(other.Screen(), "the offscreen platform takes a second screen");
-    QScreen *home = f.form().screen();
-    for (QScreen *screen : {other.Screen(), home}) { // there and back
-        const qreal ratio = screen->devicePixelRatio();
+    TScreens screens;
+    QScreen *home = f.form().screen(), *other = nullptr;
+    if (change == "move") {
+        other = screens.AddOther(1.5);
+        QVERIFY2(other, "the offscreen platform takes a second screen");
+    }
+    for (const bool there : {true, false}) {
         {
             const TUnheard unheard(*f.graph(), noticedBy != "news", noticedBy != "repaint");
-            MoveToScreen(f.form(), screen);
+            if (other)
+                MoveToScreen(f.form(), there ? other : home);
+            else
+                QVERIFY(screens.RescaleFirst(there ? 1.5 : 1));
+            QWindowSystemInterface::flushWindowSystemEvents(); // Qt knows the new ratio from here on
             if (noticedBy == "drawing")
                 f.graph()->SetPenColor(clRed);
             else if (noticedBy == "repaint")
                 f.graph()->update();
             QTest::qWait(50); // the redraw goes through the event loop
         }
+        const qreal ratio = Ratio * (there ? 1.5 : 1);
+        QCOMPARE(f.form().windowHandle()->devicePixelRatio(), ratio);
         QCOMPARE(f.graph()->devicePixelRatioF(), ratio);
         QCOMPARE(f.picture().size(), OnScreen(*f.graph(), ratio));
         QCOMPARE(f.form().View().CenterX, before.CenterX);
@@ -680,8 +722,9 @@ void TestScale::marksOfAnotherRatioAreNotErasedOnTheNewPicture()
 {
     SetCoefficients(u"0", u"0.5", u"0", u"0", u"0", u"1"); // F = 0.5x³, f = 1.5x², a slide at every step
     const TViewBand view{-3.75, 3.75, -2.5, 2.5};
-    const TOtherScreen other(Ratio == 2 ? 1.5 : 2);
-    QVERIFY2(other.Screen(), "the offscreen platform takes a second screen");
+    TScreens screens;
+    QScreen *other = screens.AddOther(1.5);
+    QVERIFY2(other, "the offscreen platform takes a second screen");
     struct TWalker {
         Surface s = MakeSurface(300, 200);
         TSlopeWalk walk{*s.image};
@@ -713,9 +756,9 @@ void TestScale::marksOfAnotherRatioAreNotErasedOnTheNewPicture()
     QCOMPARE(erased->walk.Step(erased->c, view), TStepEnd::Rested);
     erased->walk.EraseMarks(erased->c);
 
-    const qreal next = other.Screen()->devicePixelRatio();
+    const qreal next = Ratio * 1.5;
     for (TWalker *w : {kept.get(), erased.get(), witness.get()})
-        MoveToScreen(*w->s.owner, other.Screen()); // what it tells the control waits for the event loop
+        MoveToScreen(*w->s.owner, other); // what it tells the control waits for the event loop
     const QImage keptStretched = witness->picture(), erasedStretched = erased->picture(); // made anew
     QCOMPARE(keptStretched.devicePixelRatio(), next);
     auto besideTheOldMarks = [&](const QImage &k, const QImage &e) -> QString {

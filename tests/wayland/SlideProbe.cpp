@@ -146,13 +146,13 @@ struct Message {
 };
 
 // The compositor's trace: Weston's protocol log ("[date time][proto] client 0x… rq|ev iface@id.name(args)",
-// stamped to the millisecond in UTC) or libwayland's WAYLAND_DEBUG=server ("[ms.µs] iface@id.name(args)",
-// " -> " before an event), which any compositor gives, stamped with the wall clock's microseconds
-// modulo 2^32: placed within the 71 minutes before now.
+// Weston 14 with "(PID n) " before rq|ev, stamped to the millisecond in UTC) or libwayland's WAYLAND_DEBUG=server
+// ("[ms.µs] iface@id.name(args)", " -> " before an event), which any compositor gives, stamped with the wall clock's
+// microseconds modulo 2^32: placed within the 71 minutes before now.
 std::vector<Message> ReadTrace(const QString &path)
 {
     static const QRegularExpression weston(QStringLiteral(
-        R"(^\[(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})\]\[proto\] client (\S+) (rq|ev) (\w+)@(\d+)\.(\w+)\((.*)\)$)"));
+        R"(^\[(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})\]\[proto\] client (\S+) (?:\(PID \d+\) )?(rq|ev) (\w+)@(\d+)\.(\w+)\((.*)\)$)"));
     static const QRegularExpression debug(
         QStringLiteral(R"(^\[\s*(\d+)\.(\d{3})\]\s+(-> )?(\w+)@(\d+)\.(\w+)\((.*)\)$)"));
     std::vector<Message> messages;

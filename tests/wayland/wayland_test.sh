@@ -48,7 +48,8 @@ if ! WESTON_SCALE=2 bash "$weston" --log "$scratch/scaled.log" --seconds 4 "$pro
 fi
 # The program's client is the one that set the app id; its last window size (logical) and the
 # buffers it created for it (device pixels).
-client=$(grep -oE 'client 0x[0-9a-f]+ rq xdg_toplevel@[0-9]+\.set_app_id\("velkari"\)' "$scratch/scaled.log" | awk '{print $2}' | head -1)
+# Weston 14 writes "(PID n)" after the client.
+client=$(grep -oE 'client 0x[0-9a-f]+ (\(PID [0-9]+\) )?rq xdg_toplevel@[0-9]+\.set_app_id\("velkari"\)' "$scratch/scaled.log" | awk '{print $2}' | head -1)
 ours=$(grep -F "client $client " "$scratch/scaled.log" || true)
 if [ -n "$client" ] && grep -q 'set_buffer_scale(2)' <<<"$ours"; then echo "ok: buffer scale 2"; else echo "FAIL: buffer scale 2"; failed=1; fi
 read -r w h < <(grep -oE 'xdg_toplevel@[0-9]+\.configure\([1-9][0-9]*, [1-9][0-9]*' <<<"$ours" | tail -1 | grep -oE '[0-9]+, [0-9]+$' | tr -d ,) || true
