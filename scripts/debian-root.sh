@@ -61,5 +61,5 @@ exec unshare --mount --propagation private --pid --fork -- bash -c '
   mount -t tmpfs -o mode=755 tmpfs "$root/run"
   mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
   exec chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-    HOME=/root TERM="${TERM:-dumb}" ${CI:+CI=$CI} ${VELKARI_NO_SKIPS:+VELKARI_NO_SKIPS=$VELKARI_NO_SKIPS} \
+    HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI=$CI} ${VELKARI_NO_SKIPS:+VELKARI_NO_SKIPS=$VELKARI_NO_SKIPS} \
     bash -c "cd \"$work\" && $command"' _ "$root" "/work/$name" "$quoted"

@@ -15,8 +15,8 @@ rm -f build-release/velkari_*.deb
 deb=$(ls build-release/velkari_*.deb)
 echo "built $deb"
 # Built on Qt's private API: the package must ask for the very Qt it was built with.
-# Debian 13 names the library's package libqt6core6t64.
-abi=$(dpkg-query -W -f='${Provides}\n' 'libqt6core6*' | grep -o 'qt6-base-abi (= [^)]*)' | head -1)
+# Debian 13 names the library's package libqt6core6t64, and what it provides qt6-base-private-abi.
+abi=$(dpkg-query -W -f='${Provides}\n' 'libqt6core6*' | grep -oE 'qt6-base(-private)?-abi \(= [^)]*\)' | head -1)
 dpkg-deb -f "$deb" Depends | grep -qF "$abi" ||
   { echo "FAIL: the package's Depends lack $abi: $(dpkg-deb -f "$deb" Depends)"; exit 1; }
 echo "depends on $abi"

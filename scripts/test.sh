@@ -3,7 +3,8 @@
 # test: headless on Qt's offscreen platform, the Wayland test under headless Weston, mutter and KWin, the
 # accessibility test through AT-SPI on an Xvfb of its own, the screen reader test with Orca itself, the
 # desktop entry and the AppStream metadata through their validators. Fails when no test ran; ends
-# with the skipped tests and why, if any (VELKARI_NO_SKIPS=1: fails then too).
+# with the skipped tests and why, if any (VELKARI_NO_SKIPS=1: fails then too). Arguments go to ctest
+# (-R NAME, -E NAME).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh weston qt6-wayland appstream desktop-file-utils locales \
@@ -12,4 +13,4 @@ bash scripts/install-deps.sh weston qt6-wayland appstream desktop-file-utils loc
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELKARI_TESTS=ON -DVELKARI_BENCH=ON >/dev/null
 cmake --build build -j"$(nproc)"
 command -v weston >/dev/null || echo "Weston is missing (Debian package weston): the Wayland test will be skipped."
-bash scripts/ctest.sh build -j"$(nproc)"
+bash scripts/ctest.sh build -j"$(nproc)" "$@"

@@ -147,14 +147,14 @@ struct Message {
 
 // The compositor's trace: Weston's protocol log ("[date time][proto] client 0x… rq|ev iface@id.name(args)",
 // Weston 14 with "(PID n) " before rq|ev, stamped to the millisecond in UTC) or libwayland's WAYLAND_DEBUG=server
-// ("[ms.µs] iface@id.name(args)", " -> " before an event), which any compositor gives, stamped with the wall clock's
+// ("[ms.µs] iface@id.name(args)", iface#id since libwayland 1.23, " -> " before an event), which any compositor gives, stamped with the wall clock's
 // microseconds modulo 2^32: placed within the 71 minutes before now.
 std::vector<Message> ReadTrace(const QString &path)
 {
     static const QRegularExpression weston(QStringLiteral(
         R"(^\[(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})\]\[proto\] client (\S+) (?:\(PID \d+\) )?(rq|ev) (\w+)@(\d+)\.(\w+)\((.*)\)$)"));
     static const QRegularExpression debug(
-        QStringLiteral(R"(^\[\s*(\d+)\.(\d{3})\]\s+(-> )?(\w+)@(\d+)\.(\w+)\((.*)\)$)"));
+        QStringLiteral(R"(^\[\s*(\d+)\.(\d{3})\]\s+(-> )?(\w+)[@#](\d+)\.(\w+)\((.*)\)$)"));
     std::vector<Message> messages;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -198,7 +198,7 @@ std::map<int, LogSlide> ReadLog(const std::vector<Message> &trace, int lastMarke
                                 std::vector<int> *surfaces)
 {
     static const QRegularExpression subsurface(
-        QStringLiteral(R"(^new id wl_subsurface@\d+, wl_surface@(\d+), wl_surface@(\d+)$)"));
+        QStringLiteral(R"(^new id wl_subsurface[@#]\d+, wl_surface[@#](\d+), wl_surface[@#](\d+)$)"));
     const QString marker = QStringLiteral("%1, ").arg(MarkerX);
     std::map<int, LogSlide> slides;
     LogSlide *current = nullptr;
@@ -303,7 +303,7 @@ int Compare(const QString &a, const QString &b)
 bool PlacedBeforeWalk(const std::vector<Message> &trace, int windowSurface)
 {
     static const QRegularExpression subsurface(
-        QStringLiteral(R"(^new id wl_subsurface@(\d+), wl_surface@\d+, wl_surface@(\d+)$)"));
+        QStringLiteral(R"(^new id wl_subsurface[@#](\d+), wl_surface[@#]\d+, wl_surface[@#](\d+)$)"));
     const QString walk = QStringLiteral("%1, %2, ").arg(MarkerX).arg(WalkMarker);
     std::vector<int> ours;
     for (const Message &m : trace) {
