@@ -147,8 +147,8 @@ struct Message {
 
 // The compositor's trace: Weston's protocol log ("[date time][proto] client 0x… rq|ev iface@id.name(args)",
 // Weston 14 with "(PID n) " before rq|ev, stamped to the millisecond in UTC) or libwayland's WAYLAND_DEBUG=server
-// ("[ms.µs] iface@id.name(args)", iface#id since libwayland 1.23, " -> " before an event), which any compositor gives, stamped with the wall clock's
-// microseconds modulo 2^32: placed within the 71 minutes before now.
+// ("[ms.µs] iface@id.name(args)", iface#id since libwayland 1.23, " -> " before an event), which any compositor gives,
+// stamped with the wall clock's microseconds modulo 2^32: placed within the 71 minutes before now.
 std::vector<Message> ReadTrace(const QString &path)
 {
     static const QRegularExpression weston(QStringLiteral(
