@@ -7,7 +7,8 @@
 
 The screenshot comes from the compositor named in VELKARI_COMPOSITOR: Weston's screenshooter, KWin's
 ScreenShot2 interface (a raw image through a pipe), or a frame of mutter's screencast of the monitor
-through PipeWire (GStreamer's pipewiresrc). Exits 3 where the compositor offers no way.
+through PipeWire (GStreamer's pipewiresrc). Exits 3 where the compositor offers no way (KWin 6
+compositing without OpenGL).
 """
 import os
 import shutil
@@ -63,6 +64,15 @@ def write_png(path, width, height, rgb):
 
 def kwin_screenshot(path):
     dbus, session = bus()
+    # KWin 6 takes pictures only in its screenshot effect, which needs OpenGL: without a GPU device
+    # (a headless machine) it composites with QPainter and has none to offer.
+    effects = dbus.Interface(session.get_object('org.kde.KWin', '/Effects'), 'org.freedesktop.DBus.Properties')
+    if 'screenshot' not in effects.Get('org.kde.kwin.Effects', 'loadedEffects'):
+        compositing = dbus.Interface(session.get_object('org.kde.KWin', '/Compositor'), 'org.freedesktop.DBus.Properties')
+        kind = compositing.Get('org.kde.kwin.Compositing', 'compositingType')
+        print(f'wayland-session.py: KWin gives no picture of itself here (its screenshot effect is not loaded; compositing: {kind})',
+              file=sys.stderr)
+        return 3
     shot = dbus.Interface(session.get_object('org.kde.KWin', '/org/kde/KWin/ScreenShot2'), 'org.kde.KWin.ScreenShot2')
     read, write = os.pipe()
     meta = shot.CaptureActiveScreen({'native-resolution': True, 'include-cursor': False}, dbus.types.UnixFd(write))

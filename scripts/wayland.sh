@@ -132,7 +132,15 @@ case $compositor in
     # grant (exec fails): a copy carries none. Screenshots through D-Bus without KWin's check of the
     # caller's desktop entry.
     cp "$(command -v kwin_wayland)" "$runtime/kwin_wayland"
-    WAYLAND_DEBUG=server KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 QT_QPA_PLATFORM= \
+    # KWin 6 keeps each output's mode and scale in kwinoutputconfig.json and takes them from there
+    # over --scale (a new output gets a scale of its own choosing): a configuration of this session's
+    # own, the virtual output at S times the pixels and at the scale S. KWin 5 reads no such file.
+    mkdir -p "$runtime/config"
+    read -r mode_w mode_h < <(awk -v w="$width" -v h="$height" -v s="$scale" 'BEGIN { printf "%d %d\n", w * s + 0.5, h * s + 0.5 }')
+    printf '[{"name": "outputs", "data": [{"connectorName": "Virtual-0", "mode": {"width": %d, "height": %d, "refreshRate": 60000}, "scale": %s, "transform": "Normal", "overscan": 0, "rgbRange": "Automatic", "vrrPolicy": "Never"}]},
+ {"name": "setups", "data": [{"lidClosed": false, "outputs": [{"enabled": true, "outputIndex": 0, "position": {"x": 0, "y": 0}, "priority": 0}]}]}]\n' \
+      "$mode_w" "$mode_h" "$scale" >"$runtime/config/kwinoutputconfig.json"
+    XDG_CONFIG_HOME=$runtime/config WAYLAND_DEBUG=server KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 QT_QPA_PLATFORM= \
       "$runtime/kwin_wayland" --virtual --width "$width" --height "$height" --scale "$scale" --socket "$socket" \
       --no-lockscreen --no-global-shortcuts --no-kactivities >"$runtime/server.out" 2>"$log" &
     server_pid=$! ;;

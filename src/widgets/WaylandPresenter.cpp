@@ -9,6 +9,8 @@
 #include "WaylandFrames.h"
 #include "WaylandPictureSurface.h"
 
+#include <cmath>
+
 namespace {
 
 class TWaylandPresenter final : public TPresenter {
@@ -24,8 +26,15 @@ public:
             Behind |= dirty;
             Control.update(Control.LogicalArea(dirty)); // the window's own pixels, when the event loop next runs
         } else {
-            // Through Qt, together with whatever the own surface showed that the window lacks.
-            Control.repaint(Control.LogicalArea(dirty | Behind));
+            // Through Qt, together with whatever the own surface showed that the window lacks. At a
+            // ratio that is not whole (Qt 6.5 and later draw at the compositor's fractional scale),
+            // Qt's backing store may keep an older buffer's pixels along the edges of a partial
+            // repaint (seen under mutter at 125 %): the whole graph then.
+            const qreal ratio = Control.Canvas().Ratio();
+            if (ratio != std::floor(ratio))
+                Control.repaint();
+            else
+                Control.repaint(Control.LogicalArea(dirty | Behind));
         }
         SendWaylandFrame(); // the frame goes out now, not when the event loop next runs
     }

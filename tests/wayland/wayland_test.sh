@@ -70,7 +70,7 @@ for row in "weston 1" "weston 2" "mutter 1" "mutter 2" "mutter 1.25" "mutter 1.5
   read -r compositor scale <<<"$row"
   expect= path="on the graph's own surface"
   if [ "$(awk -v s="$scale" 'BEGIN { print s == int(s) }')" != 1 ]; then
-    expect=--on-window path="through Qt's window, which the compositor scales"
+    expect=--on-window path="through Qt's window"
   fi
   echo "== $compositor at a scale of $scale: one slide frame by frame, $path; its pixels against Qt's repaint"
   # Qt 6.4 takes a window whose frame callback is 100 ms late for hidden and drops its repaints
@@ -95,7 +95,11 @@ for row in "weston 1" "weston 2" "mutter 1" "mutter 2" "mutter 1.25" "mutter 1.5
       fi
     done
     [ -z "$why" ] || break
-    if diff=$("$probe" --compare "$scratch/own.png" "$scratch/qt.png"); then
+    nopicture=$(grep -h -m1 -o 'gives no picture of itself here.*' "$scratch/own.out" "$scratch/qt.out" | head -1 || true)
+    if [ -n "$nopicture" ] && [ ! -e "$scratch/own.png" ] && [ ! -e "$scratch/qt.png" ]; then
+      # KWin 6 without OpenGL: the frames are checked, the pixels cannot be (docs/wayland.md).
+      echo "not compared: $compositor $nopicture"
+    elif diff=$("$probe" --compare "$scratch/own.png" "$scratch/qt.png"); then
       echo "ok: the same pixels ($diff)"
     else
       echo "FAIL: the own surface's picture differs from Qt's: $diff"; row_failed=1
