@@ -75,7 +75,7 @@ finish() {
   if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; wait "$bus_pid" 2>/dev/null || true; fi
   rm -rf "$runtime"
 }
-trap finish EXIT
+on_exit finish
 trap 'exit 130' INT TERM
 [ -n "$log" ] || log=$runtime/trace.log
 : >"$log"

@@ -72,7 +72,7 @@ void BM_NarrateRest(benchmark::State &state)
             TWalkNarrator narrator;
             narrator.Start(view.ViewLeft);
             now += 10000; // each text said long after the last
-            const QString text = narrator.Rested(rest.CursorX, view.ViewTop + 1, view.ViewRight, now);
+            const QString text = narrator.Rested(rest.CursorX, view, now);
             announcer.Announce(text);
             benchmark::DoNotOptimize(text.constData());
         });

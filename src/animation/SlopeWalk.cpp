@@ -25,7 +25,7 @@ TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
     try {
         g.SetPenMode(pmCopy);
         g.SetPenWidth(3);
-        const double band = view.ViewTop + 1;
+        const double band = RestBand(view);
         for (bool first = true;; first = false) {
             if (!first)
                 c.PrevSlope = c.CursorSlope;
@@ -39,8 +39,7 @@ TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
             g.SetPenColor(clBlue);
             g.DrawLine(c.PrevX, c.PrevF, c.CursorX, c.CursorF);
             g.Repaint();
-            const bool outside = std::fabs(c.CursorF) >= band || std::fabs(c.CursorSlope) >= band;
-            if (!(c.CursorX < view.ViewRight && outside))
+            if (!(c.CursorX < view.ViewRight && PassesBy(c.CursorF, c.CursorSlope, view)))
                 break;
         }
         if (c.CursorX >= view.ViewRight)

@@ -4,16 +4,12 @@
 // piece to the red trace of f.
 
 #include "AnimationCursor.h"
+#include "WalkSteps.h"
 #include "WorldMapping.h"
 
 #include <functional>
 
 class TMyImage;
-
-// The part of the world plane in view, world units.
-struct TViewBand {
-    double ViewLeft, ViewRight, ViewBottom, ViewTop;
-};
 
 enum class TStepEnd {
     Rested,      // the cursor stands inside the view; its marks are on the picture
@@ -29,7 +25,7 @@ public:
 
     void SetFrameWait(TFrameWait wait) { Wait = std::move(wait); }
 
-    // Advances at least once, and on while F or f is outside the band |y| < ViewTop + 1, drawing
+    // Advances at least once, and on while it passes by without a rest (PassesBy), drawing
     // the walked axis and F thick; where it rests: the cursor line, the slope triangle, the slide,
     // the rise on the axis and the piece of the trace. On an error the pen is left in copy mode.
     TStepEnd Step(TAnimationCursor &c, const TViewBand &view);

@@ -38,9 +38,10 @@ double Bisect(double a, double b)
     return a + (b - a) / 2;
 }
 
-bool Outside(double x, double band)
+// Whether the walk passes x by without a rest.
+bool PassedBy(double x, const TViewBand &view)
 {
-    return std::fabs(EvalF(x)) >= band || std::fabs(EvalSlope(x)) >= band;
+    return PassesBy(EvalF(x), EvalSlope(x), view);
 }
 
 } // namespace
@@ -111,7 +112,7 @@ QString TWalkNarrator::Said(const QString &text, bool key, qint64 now)
     return text;
 }
 
-QString TWalkNarrator::Rested(double x, double band, double viewRight, qint64 now)
+QString TWalkNarrator::Rested(double x, const TViewBand &view, qint64 now)
 {
     Separator = LocaleDecimalSeparator();
     const long long step = WalkSteps(Origin, x), from = RestStep;
@@ -134,7 +135,7 @@ QString TWalkNarrator::Rested(double x, double band, double viewRight, qint64 no
     const bool leavesAhead = ValueOr(
         [&] {
             const double next = WalkPosition(Origin, step + 1);
-            return next < viewRight && Outside(next, band);
+            return next < view.ViewRight && PassedBy(next, view);
         },
         false);
     if (leavesAhead)
@@ -156,7 +157,7 @@ QString TWalkNarrator::Rested(double x, double band, double viewRight, qint64 no
         const bool unitFirst = !unit.isEmpty() && double(PendingUnit) < FirstTurnX;
         return Said(key + (unitFirst ? unit + turns : turns + unit), true, now);
     }
-    if (now < FVoiceFreeAt || (routine.isEmpty() && unit.isEmpty()) || TurnAhead(step, band, viewRight)) {
+    if (now < FVoiceFreeAt || (routine.isEmpty() && unit.isEmpty()) || TurnAhead(step, view)) {
         LastKey = false;
         return {};
     }
@@ -167,21 +168,21 @@ QString TWalkNarrator::Rested(double x, double band, double viewRight, qint64 no
 // A routine text said now would still be heard when the walk reaches a turning point or its end: f
 // changes sign, or the right edge comes, within the next unit of advances or on a stretch beyond it
 // that the walk crosses without a rest.
-bool TWalkNarrator::TurnAhead(long long step, double band, double viewRight) const
+bool TWalkNarrator::TurnAhead(long long step, const TViewBand &view) const
 {
     return ValueOr(
         [&] {
             int sign = LastSign; // where f was last not 0, up to this rest
             for (long long i = step + 1;; ++i) {
                 const double x = WalkPosition(Origin, i);
-                if (x >= viewRight)
+                if (x >= view.ViewRight)
                     return true;
                 const int s = SignOf(EvalSlope(x));
                 if (s != 0 && sign != 0 && s != sign)
                     return true;
                 if (s != 0)
                     sign = s;
-                if (i - step >= AdvancesAhead && !Outside(x, band))
+                if (i - step >= AdvancesAhead && !PassedBy(x, view))
                     return false;
             }
         },

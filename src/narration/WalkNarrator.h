@@ -12,6 +12,8 @@
 // unit past it, never later). A whole unit passed at a rest with a key moment is said with it.
 // Times are milliseconds of a monotonic clock; positions are world units.
 
+#include "WalkSteps.h"
+
 #include <QChar>
 #include <QString>
 #include <QtGlobal>
@@ -38,9 +40,9 @@ public:
     // from there, not what was walked before it listened.
     void JoinAt(double x);
 
-    // The cursor came to rest at x; the band is |y| < band, the walk ends at viewRight.
+    // The cursor came to rest at x, walking across `view` (it ends at the view's right edge).
     // Returns what to say, empty for nothing.
-    QString Rested(double x, double band, double viewRight, qint64 now);
+    QString Rested(double x, const TViewBand &view, qint64 now);
     QString Paused(double x, qint64 now);
     QString Continued(double x, qint64 now);
     QString Ended(double x, qint64 now);
@@ -57,7 +59,7 @@ public:
 private:
     QString Said(const QString &text, bool key, qint64 now);
     QString TurningPoints(long long from, long long to);
-    bool TurnAhead(long long step, double band, double viewRight) const;
+    bool TurnAhead(long long step, const TViewBand &view) const;
     // F turns between a and b, where f has opposite signs: a maximum when it rose before b.
     QString TurningPoint(double a, double b, bool maximum);
     // The last whole unit passed and not yet said, while the cursor (at x) is less than a unit past it.

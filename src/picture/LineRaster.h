@@ -23,7 +23,7 @@ QRect RasterLine(QImage &picture, const QRect &clip, TDevicePoint from, TDeviceP
                  std::uint64_t &phase);
 
 // RasterLine from `from` through each of the points in turn, with the whole picture as the clip.
-// Segments that lie inside the picture, nearly all of a curve's, are walked without any clipping
+// Segments that lie inside the picture, nearly all of a curve's, are drawn without any clipping
 // arithmetic. Returns the bounding box of all the pixels written.
 QRect RasterPolyline(QImage &picture, TDevicePoint from, const TDevicePoint *points, std::size_t count, const TPen &pen,
                      std::uint64_t &phase);

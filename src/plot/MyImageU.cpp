@@ -128,6 +128,24 @@ void TMyImage2::DrawDevicePolyline(const TDevicePoint *points, int count)
 
 namespace {
 
+// Maps items 0, 1, … count - 1 into `out` with `map` until one does not map (off the 32-bit grid),
+// hands what mapped to `draw`, and only then raises the failure: what came before it is drawn.
+template <class TOut, class TMap, class TDraw>
+void MapThenDraw(std::size_t count, TOut *out, TMap &&map, TDraw &&draw)
+{
+    std::size_t mapped = 0;
+    std::exception_ptr offGrid;
+    try {
+        for (; mapped < count; ++mapped)
+            out[mapped] = map(mapped);
+    } catch (...) {
+        offGrid = std::current_exception();
+    }
+    draw(mapped);
+    if (offGrid)
+        std::rethrow_exception(offGrid);
+}
+
 // DrawLine(i, y1, i, y2) for every integer i from i0 to i1, or DrawLine(x1, j, x2, j) for every j.
 // With no shear in the matrix (m12 = m21 = 0) and finite ends, a column depends on x alone and a
 // row on y alone: the two ends of each line share one column (or row), mapped once, and all the
@@ -163,20 +181,13 @@ void Straights(TMyImage2 &image, bool vertical, std::int64_t first, std::int64_t
     std::int64_t fixed[Batch];
     for (std::int64_t k = first; k <= last;) {
         const std::int64_t n = std::min(Batch, last - k + 1);
-        std::int64_t mapped = 0;
-        std::exception_ptr offGrid;
-        try {
-            for (; mapped < n; ++mapped) {
-                const double at = double(k + mapped);
-                fixed[mapped] =
-                    mapping.DevicePixel(vertical ? mapping.ExactColumn(at, end1) : mapping.ExactRow(end1, at));
-            }
-        } catch (...) {
-            offGrid = std::current_exception();
-        }
-        canvas.StraightsTo(vertical, fixed, std::size_t(mapped), at1, at2);
-        if (offGrid)
-            std::rethrow_exception(offGrid);
+        MapThenDraw(
+            std::size_t(n), fixed,
+            [&](std::size_t i) {
+                const double at = double(k + std::int64_t(i));
+                return mapping.DevicePixel(vertical ? mapping.ExactColumn(at, end1) : mapping.ExactRow(end1, at));
+            },
+            [&](std::size_t mapped) { canvas.StraightsTo(vertical, fixed, mapped, at1, at2); });
         k += n;
     }
 }
@@ -248,22 +259,16 @@ void TMyImage3::PlotSteps(RealFunction fn, std::uint16_t count, double from, dou
         // Mapped a batch at a time and drawn as one path; a point off the 32-bit grid still ends the
         // curve at the point before it.
         TDevicePoint pixels[Batch];
-        unsigned mapped = 0;
-        std::exception_ptr offGrid;
-        try {
-            for (; mapped < evaluated; ++mapped)
-                pixels[mapped] = mapping.WorldToDevice(xs[mapped], ys[mapped]);
-        } catch (...) {
-            offGrid = std::current_exception();
-        }
-        unsigned first = 0;
-        if (done == 0 && mapped > 0) {
-            canvas.MoveTo(pixels[0]);
-            first = 1;
-        }
-        canvas.PolylineTo(pixels + first, mapped - first);
-        if (offGrid)
-            std::rethrow_exception(offGrid);
+        MapThenDraw(
+            evaluated, pixels, [&](std::size_t i) { return mapping.WorldToDevice(xs[i], ys[i]); },
+            [&](std::size_t mapped) {
+                std::size_t first = 0;
+                if (done == 0 && mapped > 0) {
+                    canvas.MoveTo(pixels[0]);
+                    first = 1;
+                }
+                canvas.PolylineTo(pixels + first, unsigned(mapped - first));
+            });
         if (failure)
             std::rethrow_exception(failure);
     }

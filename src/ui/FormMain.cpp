@@ -5,6 +5,7 @@
 #include "MyImageU.h"
 #include "Polynomial.h"
 #include "ProgramIcon.h"
+#include "ReaderSession.h"
 #include "SpokenText.h"
 
 #include <QAbstractButton>
@@ -21,6 +22,10 @@ const QString PGothic = QStringLiteral("ＭＳ Ｐゴシック");
 const QString Gothic = QStringLiteral("ＭＳ ゴシック");
 const QString Mincho = QStringLiteral("ＭＳ 明朝");
 constexpr QRgb PaleGreen = qRgb(240, 255, 240);
+// The client area the layout was designed in, and the window around it with its frame: restored,
+// the window is centred by the frame's size, as it was designed.
+constexpr QSize DesignedClient(893, 427);
+constexpr QSize DesignedFrame(909, 466);
 
 // The family a layout font is asked for by: the layout's own where it is installed, else the first
 // installed of its substitutes, which is what the toolkit would end up with. Asked for by a name it
@@ -90,6 +95,26 @@ TPanel *MakePanel(QWidget *parent, const char *name, QRect bounds)
     return Place(new TPanel(parent), name, bounds.x(), bounds.y(), bounds.width(), bounds.height());
 }
 
+// A formula's pale green panel across the image panel, `top` down, its text in the panel's caption.
+TPanel *MakeFormulaPanel(QWidget *parent, const char *name, int top, const QFont &font, const QString &caption)
+{
+    TPanel *panel = MakePanel(parent, name, {1, top, 757, 48});
+    panel->SetColor(PaleGreen);
+    panel->setFont(font);
+    panel->SetCaption(caption);
+    return panel;
+}
+
+// The coloured square that starts a formula, aligned to its panel's left.
+QLabel *MakeLineMarker(TPanel *panel, const char *name, const QString &colour)
+{
+    QLabel *line = MakeLabel(panel, name, {1, 1, 23, 46}, QStringLiteral("■"), LayoutFont(Gothic, 21, true),
+                             Qt::AlignCenter);
+    line->setStyleSheet(QStringLiteral("color: ") + colour);
+    panel->Layout().Add(line, alLeft);
+    return line;
+}
+
 } // namespace
 
 void InstallFontSubstitutions()
@@ -103,17 +128,18 @@ TFormMain::TFormMain(QWidget *parent)
     : QWidget(parent)
 {
     InstallAccessibleInterfaces(); // first: an interface, once made for an object, is kept
-    Uptime.start();
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("　Velkari"));
     setAccessibleName(QStringLiteral("Velkari")); // the title without the space that sets it off
     setWindowIcon(ProgramIcon());
     setFont(LayoutFont(PGothic, 27, false));
-    resize(893, 427); // the client area the layout was designed in
+    resize(DesignedClient);
     BuildControls();
     ConnectHandlers();
     FormCreate();
 }
+
+TFormMain::~TFormMain() = default;
 
 // The controls in the order the layout was designed in, which is also the order a screen reader
 // walks them; then the keyboard's order through them.
@@ -143,14 +169,8 @@ void TFormMain::BuildControls()
 // The six boxes of F between their captions, on the upper pale green panel.
 void TFormMain::BuildFormulaOfF(const QFont &panelFont, const QFont &boxMincho)
 {
-    PanelF = MakePanel(PanelImage, "PanelF", {1, 1, 757, 48});
-    PanelF->SetColor(PaleGreen);
-    PanelF->setFont(panelFont);
-    PanelF->SetCaption(QStringLiteral(" 　F(ｘ)＝　   ｘ ＋　　ｘ ＋　　ｘ ＋　　ｘ＋"));
-    LabelFLine = MakeLabel(PanelF, "LabelFLine", {1, 1, 23, 46}, QStringLiteral("■"), LayoutFont(Gothic, 21, true),
-                           Qt::AlignCenter);
-    LabelFLine->setStyleSheet(QStringLiteral("color: #0000ff"));
-    PanelF->Layout().Add(LabelFLine, alLeft);
+    PanelF = MakeFormulaPanel(PanelImage, "PanelF", 1, panelFont, QStringLiteral(" 　F(ｘ)＝　   ｘ ＋　　ｘ ＋　　ｘ ＋　　ｘ＋"));
+    LabelFLine = MakeLineMarker(PanelF, "LabelFLine", QStringLiteral("#0000ff"));
     LabelFLP = MakeLabel(PanelF, "LabelFLP", {110, 8, 15, 27}, QStringLiteral("("), LayoutFont(Gothic, 27, true));
     const QFont boxGothic = LayoutFont(Gothic, 16, true);
     const QFont exponentGothic = LayoutFont(Gothic, 13, true);
@@ -177,14 +197,8 @@ void TFormMain::BuildFormulaOfF(const QFont &panelFont, const QFont &boxMincho)
 // The five read-only boxes of f = F', on the lower panel.
 void TFormMain::BuildFormulaOfSlope(const QFont &panelFont, const QFont &boxMincho)
 {
-    PanelG = MakePanel(PanelImage, "PanelG", {1, 49, 757, 48});
-    PanelG->SetColor(PaleGreen);
-    PanelG->setFont(panelFont);
-    PanelG->SetCaption(QStringLiteral(" 　f(ｘ)＝F'(x)＝   　　ｘ ＋　　ｘ ＋　　ｘ＋"));
-    LabelGLine = MakeLabel(PanelG, "LabelGLine", {1, 1, 23, 46}, QStringLiteral("■"), LayoutFont(Gothic, 21, true),
-                           Qt::AlignCenter);
-    LabelGLine->setStyleSheet(QStringLiteral("color: #ff0000"));
-    PanelG->Layout().Add(LabelGLine, alLeft);
+    PanelG = MakeFormulaPanel(PanelImage, "PanelG", 49, panelFont, QStringLiteral(" 　f(ｘ)＝F'(x)＝   　　ｘ ＋　　ｘ ＋　　ｘ＋"));
+    LabelGLine = MakeLineMarker(PanelG, "LabelGLine", QStringLiteral("#ff0000"));
     LabelGLP = MakeLabel(PanelG, "LabelGLP", {214, 8, 15, 27}, QStringLiteral("("), LayoutFont(Mincho, 27, true));
     const QFont exponentMincho = LayoutFont(Mincho, 13, true);
     EditG3 = MakeEdit(PanelG, "EditG3", 239, 44, QStringLiteral("0"), boxMincho, true,
@@ -243,7 +257,7 @@ void TFormMain::BuildButtonColumn()
     ButtonBegin = MakeButton(PanelMain, "ButtonBegin", {24, 72, 89, 33}, QStringLiteral("実　行"), true);
     ButtonStop = MakeButton(PanelMain, "ButtonStop", {24, 120, 89, 33}, QStringLiteral("停　止"), false);
     ButtonContinue = MakeButton(PanelMain, "ButtonContinue", {24, 240, 89, 33}, QStringLiteral("続　行"), false);
-    Announcer = new TAnnouncer(PanelMain); // heard, not seen
+    Reader = std::make_unique<TReaderSession>(this, new TAnnouncer(PanelMain)); // heard, not seen
     PanelClose = MakePanel(PanelMain, "PanelClose", {1, 376, 132, 50});
     PanelClose->SetBevel(false);
     PanelMain->Layout().Add(PanelClose, alBottom);
@@ -293,7 +307,7 @@ void TFormMain::Start()
     // Restored, the window sits in the middle of the screen.
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect available = screen->availableGeometry();
-        move(available.center() - QPoint(909 / 2, 466 / 2));
+        move(available.center() - QPoint(DesignedFrame.width() / 2, DesignedFrame.height() / 2));
     }
     ButtonBegin->setFocus();
     show();

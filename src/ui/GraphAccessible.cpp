@@ -9,7 +9,7 @@
 #include "ControlsAccessible.h"
 #include "MyImageU.h"
 #include "Polynomial.h"
-#include "ReaderTiming.h"
+#include "ReaderSession.h"
 #include "RuntimeErrors.h"
 #include "SpokenText.h"
 
@@ -105,20 +105,9 @@ void TFormMain::GraphChanged()
 {
     if (!Graph || !QAccessible::isActive())
         return;
-    ScreenReaderRuns(); // asked ahead, so that the answer is there when a walk needs it
+    Reader->AskAhead();
     QAccessibleEvent event(Graph, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
-}
-
-// A key moment is said in full before the walk goes on, while a screen reader runs (ReaderHolds):
-// for as long as the voice is estimated to take, never more than MaxSayingHoldMs.
-void TFormMain::Narrate(const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    Announcer->Announce(text);
-    if (Narrator.LastWasKey())
-        SayingUntil = Uptime.elapsed() + std::min(TWalkNarrator::SpeakingMs(text), MaxSayingHoldMs);
 }
 
 QString TFormMain::DescribeGraph() const
@@ -139,7 +128,7 @@ QString TFormMain::DescribeGraph() const
     if (ButtonStop->Tag() == 0)
         return text + QStringLiteral("「実行」ボタンで歩みが始まります。");
     // Where the cursor stands, as the decimal it stands for, and F and the slope there.
-    const double x = Narrator.WalkX(FCursor.CursorX);
+    const double x = Reader->WalkX(FCursor.CursorX);
     text += QStringLiteral("カーソルは x = %1 にあります。%2 の値は %3、傾き、つまり%4 の値は %5 です。")
                 .arg(said(x), SpokenF, SpokenValue(EvalF, x), SpokenSlopeF, SpokenValue(EvalSlope, x));
     if (Timer->isActive())

@@ -6,9 +6,11 @@
 #include "ErrorGuard.h"
 #include "MyImageU.h"
 #include "Polynomial.h"
+#include "ReaderSession.h"
 
 namespace {
 constexpr TColor PaleGreen = 0xF0FFF0;
+constexpr int OpeningZoom = 40; // pixels per unit when the graph is first made
 }
 
 void TFormMain::UpdateView()
@@ -78,7 +80,7 @@ void TFormMain::ApplyCoefficients()
     FCursor.CursorX = FView.ViewLeft;
     FCursor.CursorF = EvalF(FCursor.CursorX);
     FCursor.PrevSlope = EvalSlope(FCursor.CursorX);
-    Narrator.Reset(FCursor.CursorX);
+    Reader->WalkReset(FCursor.CursorX);
     GraphChanged();
     DrawScene(); // not Redraw: no trace after a reset
 }
@@ -130,10 +132,10 @@ void TFormMain::FormResize()
         FView.ImageCenterX = Graph->width() / 2;
         FView.ImageCenterY = Graph->height() / 2;
         // The zoom runs once, inside this handler: an error in it abandons the start-up here.
-        const bool moves = TrackBarUnit->value() != 40;
+        const bool moves = TrackBarUnit->value() != OpeningZoom;
         {
             const QSignalBlocker quiet(TrackBarUnit);
-            TrackBarUnit->setValue(40);
+            TrackBarUnit->setValue(OpeningZoom);
         }
         if (moves)
             TrackBarUnitChange();

@@ -2,18 +2,9 @@
 
 #include "VelkariU.h"
 
-#include "Announcer.h"
 #include "MyImageU.h"
-#include "ReaderTiming.h"
-#include "ScreenReader.h"
+#include "ReaderSession.h"
 #include "SlopeWalk.h"
-
-#include <QAccessible>
-
-TViewBand TFormMain::Band() const
-{
-    return {FView.ViewLeft, FView.ViewRight, FView.ViewBottom, FView.ViewTop};
-}
 
 void TFormMain::SetFrameWait(TFrameWait wait)
 {
@@ -27,10 +18,7 @@ void TFormMain::ButtonBeginClick()
     if (!Graph)
         return;
     ApplyCoefficients();
-    if (QAccessible::isActive())
-        ScreenReaderRuns(); // asked ahead, so that the answer is there when the walk needs it
-    Narrator.Start(FCursor.CursorX);
-    NarratorBehind = false;
+    Reader->WalkStarts(FCursor.CursorX);
     ButtonBegin->setEnabled(false);
     SetRunning(true);
     ButtonStop->setEnabled(true);
@@ -43,15 +31,7 @@ void TFormMain::ButtonStopClick()
     SetRunning(resuming);
     ButtonStop->setEnabled(FCursor.CursorX < FView.ViewRight);
     GraphChanged(); // paused, continued or ended
-    if (!ReaderListens())
-        return;
-    const double x = FCursor.CursorX;
-    if (resuming)
-        Narrate(Narrator.Continued(x, Uptime.elapsed()));
-    else if (x >= FView.ViewRight)
-        Narrate(Narrator.Ended(x, Uptime.elapsed()));
-    else
-        Narrate(Narrator.Paused(x, Uptime.elapsed()));
+    Reader->Stopped(FCursor, resuming, FCursor.CursorX >= FView.ViewRight);
 }
 
 void TFormMain::SetRunning(bool running)
@@ -67,7 +47,7 @@ void TFormMain::SetRunning(bool running)
 
 void TFormMain::TimerTimer()
 {
-    if (!Graph || ReaderHolds())
+    if (!Graph || Reader->Holds())
         return;
     try {
         EraseMarks();
@@ -81,12 +61,11 @@ void TFormMain::TimerTimer()
 void TFormMain::AnimationStep()
 {
     try {
-        if (Walk->Step(FCursor, Band()) == TStepEnd::ReachedRight) {
+        if (Walk->Step(FCursor, FView) == TStepEnd::ReachedRight) {
             ButtonStopClick();
         } else {
             GraphChanged(); // the walk has come to rest
-            if (ReaderListens())
-                Narrate(Narrator.Rested(FCursor.CursorX, FView.ViewTop + 1, FView.ViewRight, Uptime.elapsed()));
+            Reader->Rested(FCursor, FView);
         }
     } catch (...) {
         Pause();
@@ -99,43 +78,9 @@ void TFormMain::EraseMarks()
     Walk->EraseMarks(FCursor);
 }
 
-// The narrator follows the walk only while an assistive technology is active; one that starts in
-// the middle of a walk is told from where the cursor stands, not the whole way walked.
-bool TFormMain::ReaderListens()
-{
-    if (!QAccessible::isActive()) {
-        NarratorBehind = true;
-        return false;
-    }
-    ScreenReaderRuns(); // asked ahead, so that the answer is there when the walk needs it
-    if (NarratorBehind) {
-        Narrator.JoinAt(FCursor.PrevX);
-        NarratorBehind = false;
-    }
-    return true;
-}
-
-// Only a screen reader holds the walk: with none running (accessibility merely on, or a client that
-// only reads) the walk keeps its pace whatever is asked.
-bool TFormMain::ReaderHolds()
-{
-    if (!QAccessible::isActive() || !ScreenReaderRuns())
-        return false;
-    return WalkWaitsForReader({Announcer->SinceAnnounced(), Announcer->SinceAsked(), SayingUntil - Uptime.elapsed()});
-}
-
-bool TFormMain::ScreenReaderRuns()
-{
-    if (ScreenReaderCheck)
-        return ScreenReaderCheck();
-    if (!ScreenReader)
-        ScreenReader = new TScreenReaderWatch(this);
-    return ScreenReader->Runs();
-}
-
 void TFormMain::SetScreenReaderCheck(std::function<bool()> check)
 {
-    ScreenReaderCheck = std::move(check);
+    Reader->SetScreenReaderCheck(std::move(check));
 }
 
 // A failed step pauses the walk as a Stop click would, so the same error is not raised tick after tick.

@@ -6,9 +6,7 @@
 #include "Controls.h"
 #include "Panel.h"
 #include "SlopeWalk.h"
-#include "WalkNarrator.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QSlider>
 #include <QTimer>
@@ -17,9 +15,8 @@
 #include <functional>
 #include <memory>
 
-class TAnnouncer;
-class TScreenReaderWatch;
 class TMyImage;
+class TReaderSession;
 
 // Maps the Japanese font names the layout uses onto the IPA fonts Debian has.
 void InstallFontSubstitutions();
@@ -29,11 +26,9 @@ void InstallToolkitTranslation();
 // What a screen reader meets: the panels, the track bar and the graph get interfaces of our own.
 void InstallAccessibleInterfaces();
 
-// The rectangle of the world plane the plot surface shows, in world units, and the surface's
-// centre pixel.
-struct TViewState {
-    double ViewLeft = 0, ViewBottom = 0;    // ViewLeft, ViewTop: the pixel (0, 0)
-    double ViewRight = 0, ViewTop = 0;      // ViewRight, ViewBottom: the pixel (Width, Height)
+// The rectangle of the world plane the plot surface shows, in world units (ViewLeft, ViewTop: the
+// pixel (0, 0); ViewRight, ViewBottom: the pixel (Width, Height)), and the surface's centre pixel.
+struct TViewState : TViewBand {
     double CenterX = 0, CenterY = 0;        // world point of the pixel (ImageCenterX, ImageCenterY)
     int ImageCenterX = 0, ImageCenterY = 0; // pixels
 };
@@ -42,6 +37,7 @@ class TFormMain : public QWidget {
     Q_OBJECT
 public:
     explicit TFormMain(QWidget *parent = nullptr);
+    ~TFormMain() override;
 
     // Shows the window maximised, centred on the screen when restored, the focus on Run.
     void Start();
@@ -83,8 +79,6 @@ private:
     // What a screen reader is told of the formulas and the graph (GraphAccessible.cpp).
     void NameFormulas();
     void GraphChanged();
-    // Says the text through a screen reader (nothing when it is empty).
-    void Narrate(const QString &text);
 
     // Graph view (GraphView.cpp).
     void UpdateView();
@@ -115,13 +109,6 @@ private:
     void AnimationStep();
     void EraseMarks();
     void Pause();
-    TViewBand Band() const;
-    // A screen reader runs and is still asking about the last announcement, or is still saying a key
-    // moment: the walk waits for it between steps.
-    bool ReaderHolds();
-    bool ScreenReaderRuns();
-    // An assistive technology is active: the walk is narrated.
-    bool ReaderListens();
 
     // The Stop button's Tag: 0 before the first walk.
     static constexpr int Running = 1;
@@ -178,11 +165,5 @@ private:
     TAnimationCursor FCursor;
     std::unique_ptr<TSlopeWalk> Walk;
     TFrameWait FrameWait;
-    TAnnouncer *Announcer = nullptr;
-    TWalkNarrator Narrator;
-    bool NarratorBehind = false; // rests went by while no assistive technology was active
-    QElapsedTimer Uptime;        // the narrator's clock
-    qint64 SayingUntil = -1;     // the key moment last said is being said until then (Uptime)
-    TScreenReaderWatch *ScreenReader = nullptr;
-    std::function<bool()> ScreenReaderCheck; // for tests: replaces asking the desktop
+    std::unique_ptr<TReaderSession> Reader; // the walk's session with a screen reader
 };

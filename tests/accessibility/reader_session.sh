@@ -1,5 +1,8 @@
 # Sourced by the screen-reader tests: what they need from Debian, an X server of their own (Xvfb) and
-# a D-Bus session of their own, in which the AT-SPI bus starts.
+# a D-Bus session of their own, in which the AT-SPI bus starts. The X server and the exit commands are
+# the scripts' own (scripts/lib.sh).
+# shellcheck source=scripts/lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib.sh"
 python=/usr/bin/python3 # Debian's, which has pyatspi and Orca's modules, whatever python3 comes first on PATH
 
 # require_packages WHAT [COMMAND[:PACKAGE]...]: WHAT skipped (exit 77), naming the missing packages,
@@ -22,15 +25,13 @@ require_packages() {
 }
 
 # start_display: a scratch folder ($scratch) and an X server on a free display ($DISPLAY), both gone
-# when the script exits.
+# when the script exits, after whatever was started since (stop_pids).
 start_display() {
   scratch=$(mktemp -d)
-  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-  xvfb=$!
-  stop_pids=($xvfb)
-  trap 'kill "${stop_pids[@]}" 2>/dev/null || true; rm -rf "$scratch"' EXIT
-  for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.1; done
-  export DISPLAY=:$(cat "$scratch/display")
+  on_exit 'rm -rf "$scratch"'
+  start_x 1280x800x24
+  stop_pids=()
+  on_exit 'kill "${stop_pids[@]}" 2>/dev/null || true'
 }
 
 # in_reader_session COMMAND...: COMMAND in a D-Bus session of its own. The bus daemons complain that

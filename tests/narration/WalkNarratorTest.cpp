@@ -28,19 +28,19 @@ std::vector<Said> WalkAndListen(double left, double right, double top)
     TWalkNarrator narrator;
     narrator.Start(left);
     double x = left;
-    const double band = top + 1;
+    const TViewBand view{left, right, -top, top};
     qint64 now = 0;
     std::vector<Said> said;
     for (;;) {
         do {
             x = x + 0.1;
-        } while (x < right && (std::fabs(EvalF(x)) >= band || std::fabs(EvalSlope(x)) >= band));
+        } while (x < right && PassesBy(EvalF(x), EvalSlope(x), view));
         if (x >= right) {
             said.push_back({now, x, narrator.Ended(x, now)});
             return said;
         }
         now += 460;
-        said.push_back({now, x, narrator.Rested(x, band, right, now)}); // silent rests too
+        said.push_back({now, x, narrator.Rested(x, view, now)}); // silent rests too
     }
 }
 
@@ -209,7 +209,8 @@ TEST(Narration, SaysWhereTheWalkComesBackIntoTheBand)
                     QStringLiteral("0"), QStringLiteral("1")); // F = x: no turning point
     TWalkNarrator narrator;
     narrator.Start(-5);
-    auto rest = [&](long long steps, qint64 now) { return narrator.Rested(WalkPosition(-5, steps), 10, 5, now); };
+    const TViewBand view{-5, 5, -9, 9}; // a band of |y| < 10
+    auto rest = [&](long long steps, qint64 now) { return narrator.Rested(WalkPosition(-5, steps), view, now); };
     EXPECT_EQ(rest(1, 0), QStringLiteral("マイナス 5 から始めます。"));
     EXPECT_EQ(rest(7, 1000), QString()); // the voice is still saying the start
     EXPECT_EQ(rest(13, 60000), QStringLiteral("マイナス 4、上り坂。表示範囲に戻りました。"));
@@ -242,7 +243,7 @@ TEST(Narration, AReaderJoiningMidWalkHearsWhatComesFromThere)
     QString all;
     for (qint64 now = 10000; x < 0; now += 460) {
         x += 0.1;
-        all += narrator.Rested(x, 2.95, 4.4875, now);
+        all += narrator.Rested(x, TViewBand{-4.4125, 4.4875, -1.95, 1.95}, now);
     }
     EXPECT_FALSE(all.contains(QStringLiteral("始めます"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("極小"))) << all.toStdString();

@@ -351,33 +351,33 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-struct Options {
-    int slides = 1;
-    bool check = false;
-    bool unsent = false;
-    bool throughQt = false;
-    bool onWindow = false; // the frames are expected on the window's surface
-    int shotFrame = 0;
-    QString shotPath;
+struct TOptions {
+    int Slides = 1;
+    bool Check = false;
+    bool Unsent = false;
+    bool ThroughQt = false;
+    bool OnWindow = false; // the frames are expected on the window's surface
+    int ShotFrame = 0;
+    QString ShotPath;
 };
 
 // False, with the usage printed, on an option it does not know.
-bool ParseOptions(int argc, char **argv, Options *o)
+bool ParseOptions(int argc, char **argv, TOptions *o)
 {
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--slides") && i + 1 < argc)
-            o->slides = std::max(1, std::atoi(argv[++i]));
+            o->Slides = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--check"))
-            o->check = true;
+            o->Check = true;
         else if (!std::strcmp(argv[i], "--unsent"))
-            o->unsent = true;
+            o->Unsent = true;
         else if (!std::strcmp(argv[i], "--through-qt"))
-            o->throughQt = o->onWindow = true;
+            o->ThroughQt = o->OnWindow = true;
         else if (!std::strcmp(argv[i], "--on-window"))
-            o->onWindow = true;
+            o->OnWindow = true;
         else if (!std::strcmp(argv[i], "--screenshot") && i + 2 < argc) {
-            o->shotFrame = std::max(1, std::atoi(argv[++i]));
-            o->shotPath = QString::fromLocal8Bit(argv[++i]);
+            o->ShotFrame = std::max(1, std::atoi(argv[++i]));
+            o->ShotPath = QString::fromLocal8Bit(argv[++i]);
         } else {
             std::fprintf(
                 stderr,
@@ -392,7 +392,7 @@ bool ParseOptions(int argc, char **argv, Options *o)
 
 // Each frame's hold, as the walk asks for it: opens a slide (its marker first) at every 39th frame,
 // notes what the last repaint left unsent, takes the screenshot at its frame, and holds.
-void MeasureFrames(TFormMain &form, const Options &o, wl_display *display)
+void MeasureFrames(TFormMain &form, const TOptions &o, wl_display *display)
 {
     form.SetFrameWait([&form, o, display](int ms) {
         if (FramesSeen % FramesPerSlide == 0) {
@@ -401,10 +401,10 @@ void MeasureFrames(TFormMain &form, const Options &o, wl_display *display)
             SendMarker(int(Slides.size()) - 1);
         }
         Slide &s = Slides.back();
-        if (o.check && !o.unsent) // what the last repaint left unsent; 0 once it sent its frame itself
+        if (o.Check && !o.Unsent) // what the last repaint left unsent; 0 once it sent its frame itself
             s.unsent.push_back(FramesSeen % FramesPerSlide ? wl_display_flush(display) : 0);
-        if (FramesSeen + 1 == o.shotFrame && !TakeScreenshot(form, o.shotPath))
-            std::fprintf(stderr, "slide_probe: no screenshot at frame %d\n", o.shotFrame);
+        if (FramesSeen + 1 == o.ShotFrame && !TakeScreenshot(form, o.ShotPath))
+            std::fprintf(stderr, "slide_probe: no screenshot at frame %d\n", o.ShotFrame);
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < until) {}
         s.due.push_back(NowMs());
@@ -454,7 +454,7 @@ struct SlideFigures {
     bool met = false;
 };
 
-SlideFigures ReportSlide(int k, const Slide &s, const LogSlide &l, int windowSurface, const Options &o,
+SlideFigures ReportSlide(int k, const Slide &s, const LogSlide &l, int windowSurface, const TOptions &o,
                          const Fail &fail)
 {
     SlideFigures f;
@@ -474,7 +474,7 @@ SlideFigures ReportSlide(int k, const Slide &s, const LogSlide &l, int windowSur
     std::printf("| %d | %.1f | %d | %d | %.0f | %.0f | %.0f | %d | %d |\n", k + 1, Median(periods), reached, f.onTime,
                 Median(lateness), lateness.empty() ? 0.0 : *std::max_element(lateness.begin(), lateness.end()), f.gap,
                 s.stalls, l.releases);
-    if (!o.check)
+    if (!o.Check)
         return f;
     if (reached != FramesPerSlide)
         fail(QStringLiteral("slide %1: %2 of %3 frames reached the compositor")
@@ -486,11 +486,11 @@ SlideFigures ReportSlide(int k, const Slide &s, const LogSlide &l, int windowSur
             fail(QStringLiteral("slide %1: frames committed on more than one surface").arg(k + 1));
             break;
         }
-    if (reached && (l.commits.front().surface == windowSurface) != o.onWindow)
+    if (reached && (l.commits.front().surface == windowSurface) != o.OnWindow)
         fail(QStringLiteral("slide %1: frames committed on %2, not on %3")
                  .arg(k + 1)
-                 .arg(o.onWindow ? QStringLiteral("the graph's own surface") : QStringLiteral("the window's surface"),
-                      o.onWindow ? QStringLiteral("the window's surface") : QStringLiteral("the graph's own surface")));
+                 .arg(o.OnWindow ? QStringLiteral("the graph's own surface") : QStringLiteral("the window's surface"),
+                      o.OnWindow ? QStringLiteral("the window's surface") : QStringLiteral("the graph's own surface")));
     for (size_t i = 0; i < s.unsent.size(); ++i)
         if (s.unsent[i] != 0)
             fail(QStringLiteral("slide %1: %2 bytes of frame %3 were still unsent when frame %4 began")
@@ -504,14 +504,14 @@ SlideFigures ReportSlide(int k, const Slide &s, const LogSlide &l, int windowSur
 }
 
 // The table of slides and its summary line.
-void ReportSlides(const TFormMain &form, std::map<int, LogSlide> &seen, int windowSurface, const Options &o,
+void ReportSlides(const TFormMain &form, std::map<int, LogSlide> &seen, int windowSurface, const TOptions &o,
                   const Fail &fail)
 {
     std::printf("Slides under %s at a scale of %g, each frame %s, %s; times in ms\n",
                 qPrintable(qEnvironmentVariable("VELKARI_COMPOSITOR", QStringLiteral("weston"))),
                 form.devicePixelRatioF(),
-                o.throughQt ? "repainted through Qt's window" : "shown on the graph's own surface",
-                o.unsent ? "left in the send buffer after its repaint" : "sent at once");
+                o.ThroughQt ? "repainted through Qt's window" : "shown on the graph's own surface",
+                o.Unsent ? "left in the send buffer after its repaint" : "sent at once");
     std::printf("| slide | frame time | reached | on time | lateness median | lateness max | largest gap | stalls | "
                 "releases |\n");
     std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
@@ -558,7 +558,7 @@ int main(int argc, char **argv)
 {
     if (argc == 4 && !std::strcmp(argv[1], "--compare"))
         return Compare(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    Options o;
+    TOptions o;
     if (!ParseOptions(argc, argv, &o))
         return 2;
     const QString tracePath = qEnvironmentVariable("VELKARI_WAYLAND_TRACE", qEnvironmentVariable("VELKARI_WESTON_LOG"));
@@ -576,8 +576,8 @@ int main(int argc, char **argv)
         return 2;
     }
     wl_display *display = WaylandDisplay();
-    UseWaylandFrameSending(!o.unsent);
-    UseWaylandOwnSurface(!o.throughQt);
+    UseWaylandFrameSending(!o.Unsent);
+    UseWaylandOwnSurface(!o.ThroughQt);
     InstallFontSubstitutions();
 
     TFormMain form;
@@ -596,7 +596,7 @@ int main(int argc, char **argv)
     MeasureFrames(form, o, display);
 
     bool walked = false;
-    const int slides = Walk(form, o.slides, &walked);
+    const int slides = Walk(form, o.Slides, &walked);
     QTest::qWait(300); // the event loop paints the window, which takes the graph's own surface away
     const bool traced = WaitForTrace(display, tracePath, slides);
     const int windowSurface = int(wl_proxy_get_id(static_cast<wl_proxy *>(
@@ -611,14 +611,14 @@ int main(int argc, char **argv)
         std::printf("FAIL: %s\n", qPrintable(what));
         ++failures;
     };
-    if (!walked || slides < o.slides)
-        fail(QStringLiteral("the walk played %1 slides, not %2").arg(slides).arg(o.slides));
+    if (!walked || slides < o.Slides)
+        fail(QStringLiteral("the walk played %1 slides, not %2").arg(slides).arg(o.Slides));
     if (!traced)
         fail(QStringLiteral("the compositor's log never showed the probe's last marker"));
     ReportSlides(form, seen, windowSurface, o, fail);
-    if (o.check && !o.onWindow)
+    if (o.Check && !o.OnWindow)
         CheckOwnSurface(trace, seen, client, windowSurface, fail);
-    if (o.check && !failures)
+    if (o.Check && !failures)
         std::printf("slide_probe: every check passed\n");
     return failures ? 1 : 0;
 }

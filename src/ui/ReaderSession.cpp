@@ -1,0 +1,92 @@
+#include "ReaderSession.h"
+
+#include "AnimationCursor.h"
+#include "Announcer.h"
+#include "ReaderTiming.h"
+#include "ScreenReader.h"
+
+#include <QAccessible>
+
+#include <algorithm>
+
+TReaderSession::TReaderSession(QObject *owner, TAnnouncer *announcer)
+    : Owner(owner)
+    , Announcer(announcer)
+{
+    Uptime.start();
+}
+
+void TReaderSession::AskAhead()
+{
+    if (QAccessible::isActive())
+        ScreenReaderRuns();
+}
+
+void TReaderSession::WalkStarts(double origin)
+{
+    AskAhead();
+    Narrator.Start(origin);
+    NarratorBehind = false;
+}
+
+void TReaderSession::Rested(const TAnimationCursor &c, const TViewBand &view)
+{
+    if (Listens(c))
+        Say(Narrator.Rested(c.CursorX, view, Uptime.elapsed()));
+}
+
+void TReaderSession::Stopped(const TAnimationCursor &c, bool resuming, bool ended)
+{
+    if (!Listens(c))
+        return;
+    const double x = c.CursorX;
+    if (resuming)
+        Say(Narrator.Continued(x, Uptime.elapsed()));
+    else if (ended)
+        Say(Narrator.Ended(x, Uptime.elapsed()));
+    else
+        Say(Narrator.Paused(x, Uptime.elapsed()));
+}
+
+bool TReaderSession::Listens(const TAnimationCursor &c)
+{
+    if (!QAccessible::isActive()) {
+        NarratorBehind = true;
+        return false;
+    }
+    ScreenReaderRuns(); // asked ahead, so that the answer is there when the walk needs it
+    if (NarratorBehind) {
+        Narrator.JoinAt(c.PrevX);
+        NarratorBehind = false;
+    }
+    return true;
+}
+
+// Only a screen reader holds the walk: with none running (accessibility merely on, or a client that
+// only reads) the walk keeps its pace whatever is asked.
+bool TReaderSession::Holds()
+{
+    if (!QAccessible::isActive() || !ScreenReaderRuns())
+        return false;
+    return WalkWaitsForReader({Announcer->SinceAnnounced(), Announcer->SinceAsked(), SayingUntil - Uptime.elapsed()});
+}
+
+bool TReaderSession::ScreenReaderRuns()
+{
+    if (ScreenReaderCheck)
+        return ScreenReaderCheck();
+    if (!ScreenReader)
+        ScreenReader = new TScreenReaderWatch(Owner);
+    return ScreenReader->Runs();
+}
+
+// A key moment is said in full before the walk goes on, while a screen reader runs (Holds): for as
+// long as the voice is estimated to take, never more than MaxSayingHoldMs.
+void TReaderSession::Say(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    Announcer->Announce(text);
+    if (Narrator.LastWasKey())
+        SayingUntil = Uptime.elapsed() + std::min(TWalkNarrator::SpeakingMs(text), MaxSayingHoldMs);
+}
