@@ -164,8 +164,8 @@ inline TAxes AxesOf(TDevicePoint from, TDevicePoint to)
 
 // The steps of a segment from `from`, its pen's span clipped on the minor axis to `clip`: everything
 // but which steps to take, the offset and the error term at the first of them.
-inline TLineSteps StartSteps(std::uint32_t *bits, qsizetype stride, const QRect &clip, TDevicePoint from, const TAxes &a,
-                      const TPen &pen, std::uint64_t phase)
+inline TLineSteps StartSteps(std::uint32_t *bits, qsizetype stride, const QRect &clip, TDevicePoint from,
+                             const TAxes &a, const TPen &pen, std::uint64_t phase)
 {
     const int width = std::max(pen.Width, 1);
     TLineSteps w{};
@@ -264,8 +264,8 @@ QRect RasterLine(QImage &picture, const QRect &clipRect, TDevicePoint from, TDev
     const QRect clip = clipRect & picture.rect();
     if (a.DMaj == 0 || clip.isEmpty() || picture.depth() != 32 || MissesClip(from, to, clip, std::max(pen.Width, 1)))
         return {};
-    TLineSteps w = StartSteps(reinterpret_cast<std::uint32_t *>(picture.bits()), picture.bytesPerLine() / 4, clip, from, a,
-                       pen, startPhase);
+    TLineSteps w = StartSteps(reinterpret_cast<std::uint32_t *>(picture.bits()), picture.bytesPerLine() / 4, clip, from,
+                              a, pen, startPhase);
     if (!ClipSteps(w, a, clip))
         return {};
     const std::int64_t firstOff = w.Off;

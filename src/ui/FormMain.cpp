@@ -108,8 +108,8 @@ TPanel *MakeFormulaPanel(QWidget *parent, const char *name, int top, const QFont
 // The coloured square that starts a formula, aligned to its panel's left.
 QLabel *MakeLineMarker(TPanel *panel, const char *name, const QString &colour)
 {
-    QLabel *line = MakeLabel(panel, name, {1, 1, 23, 46}, QStringLiteral("■"), LayoutFont(Gothic, 21, true),
-                             Qt::AlignCenter);
+    QLabel *line =
+        MakeLabel(panel, name, {1, 1, 23, 46}, QStringLiteral("■"), LayoutFont(Gothic, 21, true), Qt::AlignCenter);
     line->setStyleSheet(QStringLiteral("color: ") + colour);
     panel->Layout().Add(line, alLeft);
     return line;
@@ -169,7 +169,8 @@ void TFormMain::BuildControls()
 // The six boxes of F between their captions, on the upper pale green panel.
 void TFormMain::BuildFormulaOfF(const QFont &panelFont, const QFont &boxMincho)
 {
-    PanelF = MakeFormulaPanel(PanelImage, "PanelF", 1, panelFont, QStringLiteral(" 　F(ｘ)＝　   ｘ ＋　　ｘ ＋　　ｘ ＋　　ｘ＋"));
+    PanelF = MakeFormulaPanel(PanelImage, "PanelF", 1, panelFont,
+                              QStringLiteral(" 　F(ｘ)＝　   ｘ ＋　　ｘ ＋　　ｘ ＋　　ｘ＋"));
     LabelFLine = MakeLineMarker(PanelF, "LabelFLine", QStringLiteral("#0000ff"));
     LabelFLP = MakeLabel(PanelF, "LabelFLP", {110, 8, 15, 27}, QStringLiteral("("), LayoutFont(Gothic, 27, true));
     const QFont boxGothic = LayoutFont(Gothic, 16, true);
@@ -197,7 +198,8 @@ void TFormMain::BuildFormulaOfF(const QFont &panelFont, const QFont &boxMincho)
 // The five read-only boxes of f = F', on the lower panel.
 void TFormMain::BuildFormulaOfSlope(const QFont &panelFont, const QFont &boxMincho)
 {
-    PanelG = MakeFormulaPanel(PanelImage, "PanelG", 49, panelFont, QStringLiteral(" 　f(ｘ)＝F'(x)＝   　　ｘ ＋　　ｘ ＋　　ｘ＋"));
+    PanelG = MakeFormulaPanel(PanelImage, "PanelG", 49, panelFont,
+                              QStringLiteral(" 　f(ｘ)＝F'(x)＝   　　ｘ ＋　　ｘ ＋　　ｘ＋"));
     LabelGLine = MakeLineMarker(PanelG, "LabelGLine", QStringLiteral("#ff0000"));
     LabelGLP = MakeLabel(PanelG, "LabelGLP", {214, 8, 15, 27}, QStringLiteral("("), LayoutFont(Mincho, 27, true));
     const QFont exponentMincho = LayoutFont(Mincho, 13, true);

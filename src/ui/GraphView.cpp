@@ -11,7 +11,7 @@
 namespace {
 constexpr TColor PaleGreen = 0xF0FFF0;
 constexpr int OpeningZoom = 40; // pixels per unit when the graph is first made
-}
+} // namespace
 
 void TFormMain::UpdateView()
 {
