@@ -35,14 +35,14 @@ void TReaderSession::Rested(const TAnimationCursor &c, const TViewBand &view)
         Say(Narrator.Rested(c.CursorX, view, Uptime.elapsed()));
 }
 
-void TReaderSession::Stopped(const TAnimationCursor &c, bool resuming, bool ended)
+void TReaderSession::Stopped(const TAnimationCursor &c, const TViewBand &view, bool resuming)
 {
     if (!Listens(c))
         return;
     const double x = c.CursorX;
     if (resuming)
         Say(Narrator.Continued(x, Uptime.elapsed()));
-    else if (ended)
+    else if (x >= view.ViewRight)
         Say(Narrator.Ended(x, Uptime.elapsed()));
     else
         Say(Narrator.Paused(x, Uptime.elapsed()));

@@ -32,8 +32,8 @@ public:
     void WalkReset(double origin) { Narrator.Reset(origin); }
     // The walk came to rest where the cursor stands, walking across `view`.
     void Rested(const TAnimationCursor &c, const TViewBand &view);
-    // The walk was paused, continued (`resuming`), or ended at the right edge (`ended`).
-    void Stopped(const TAnimationCursor &c, bool resuming, bool ended);
+    // The walk was paused, continued (`resuming`), or ended at the right edge of `view`.
+    void Stopped(const TAnimationCursor &c, const TViewBand &view, bool resuming);
 
     // A screen reader runs and is still asking about the last announcement, or is still saying a key
     // moment: the walk waits for it between steps.

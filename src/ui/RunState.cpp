@@ -31,7 +31,7 @@ void TFormMain::ButtonStopClick()
     SetRunning(resuming);
     ButtonStop->setEnabled(FCursor.CursorX < FView.ViewRight);
     GraphChanged(); // paused, continued or ended
-    Reader->Stopped(FCursor, resuming, FCursor.CursorX >= FView.ViewRight);
+    Reader->Stopped(FCursor, FView, resuming);
 }
 
 void TFormMain::SetRunning(bool running)
