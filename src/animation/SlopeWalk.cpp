@@ -7,11 +7,6 @@
 
 #include <cmath>
 
-namespace {
-constexpr int SlideFrames = 40; // positions in fortieths, 39 of them shown
-constexpr int FrameMilliseconds = 10;
-} // namespace
-
 TSlopeWalk::TSlopeWalk(TMyImage &graph)
     : Graph(graph)
     , Wait(Delay)
@@ -25,7 +20,6 @@ TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
     try {
         g.SetPenMode(pmCopy);
         g.SetPenWidth(3);
-        const double band = RestBand(view);
         for (bool first = true;; first = false) {
             if (!first)
                 c.PrevSlope = c.CursorSlope;
@@ -52,7 +46,7 @@ TStepEnd TSlopeWalk::Step(TAnimationCursor &c, const TViewBand &view)
         g.SetPenMode(pmNotXor);
         FMarksShown = true;
         DrawMarks(); // the cursor line and the triangle
-        if (view.ViewBottom < c.CursorF && c.CursorF < band)
+        if (SlidesAt(c.CursorF, view))
             PlaySlide(c);
         DrawPolyline(Marks.AxisRise, 2); // still not-xor, red, width 2
 

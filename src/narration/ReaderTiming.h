@@ -7,8 +7,9 @@
 // AskWithinMs of the last; never waited for more than LongestWaitMs after the text.
 constexpr qint64 AskWithinMs = 250;
 constexpr qint64 LongestWaitMs = 2000;
-// The longest a key moment holds the walk while a screen reader says it.
-constexpr qint64 MaxSayingHoldMs = 5000;
+// The longest a key moment holds the walk while a screen reader says it (the longest key text, a
+// start with the unit and the band after it, takes some 7.5 s with Open JTalk).
+constexpr qint64 MaxSayingHoldMs = 8000;
 
 // Where a screen reader and the walk stand: milliseconds since the last text was announced and since
 // the reader last asked about it (-1: not yet), and how long the key moment last said has yet to be

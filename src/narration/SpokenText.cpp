@@ -48,24 +48,61 @@ QString PlainDigits(double magnitude, int maxDecimals)
     return {};
 }
 
-QString SaidCoefficient(const TSpokenCoefficient &c, QChar separator, bool withSign)
+// The readings of the digits after the point, as the voice gives them there.
+const char16_t *const FractionDigits[] = {u"ゼロ", u"イチ", u"ニー", u"サン", u"ヨン",
+                                          u"ゴー", u"ロク", u"ナナ", u"ハチ", u"キュー"};
+
+// A decimal ("2.29") as Debian's Japanese voice, Open JTalk, reads it, written so that nothing stands
+// between two digits: speech-dispatcher's symbol tables put a space before any point or dot between
+// digits ("2 .29"), and the voice then drops the point and reads the fraction as a whole number. So the
+// point is the word 点, before which the voice shortens イチ, ハチ and ジュウ as before a point; the
+// fraction's digits are their readings; and where the voice lengthens a digit next to the point, the
+// reading is written out: a last digit 2 or 5 of the integer part (ニー, ゴー; the digits before it
+// kept: 12 is "10ニー"), an integer part 0 (レー), and a lone fraction digit 2 or 5 stays short.
+QString SaidDecimal(const QString &digits)
+{
+    const qsizetype point = digits.indexOf(QLatin1Char('.'));
+    if (point < 0)
+        return digits;
+    QString whole = digits.left(point);
+    const QString fraction = digits.mid(point + 1);
+    if (whole == QLatin1String("0")) {
+        whole = QStringLiteral("レー");
+    } else if (whole.endsWith(QLatin1Char('2')) || whole.endsWith(QLatin1Char('5'))) {
+        const QString last = whole.endsWith(QLatin1Char('2')) ? QStringLiteral("ニー") : QStringLiteral("ゴー");
+        whole.chop(1);
+        if (!whole.isEmpty())
+            whole += QLatin1Char('0');
+        whole += last;
+    }
+    QString said = whole + QStringLiteral("点");
+    if (fraction == QLatin1String("2"))
+        return said + QStringLiteral("ニ");
+    if (fraction == QLatin1String("5"))
+        return said + QStringLiteral("ゴ");
+    for (const QChar digit : fraction)
+        said += QString::fromUtf16(FractionDigits[digit.unicode() - u'0']);
+    return said;
+}
+
+QString SaidCoefficient(const TSpokenCoefficient &c, bool withSign)
 {
     if (!c.Unreadable.isEmpty())
         return c.Unreadable;
-    return SpokenNumber(withSign ? c.Value : std::fabs(c.Value), separator, 12);
+    return SpokenNumber(withSign ? c.Value : std::fabs(c.Value), 12);
 }
 
 } // namespace
 
-QString SpokenNumber(double value, QChar separator, int maxDecimals)
+QString SpokenNumber(double value, int maxDecimals)
 {
     if (!std::isfinite(value))
         return QStringLiteral("範囲外");
-    QString digits = PlainDigits(std::fabs(value), maxDecimals);
+    const QString digits = PlainDigits(std::fabs(value), maxDecimals);
     if (digits.isEmpty())
         return QStringLiteral("0");
-    digits.replace(QLatin1Char('.'), separator);
-    return value < 0 ? QStringLiteral("マイナス ") + digits : digits;
+    const QString said = SaidDecimal(digits);
+    return value < 0 ? QStringLiteral("マイナス ") + said : said;
 }
 
 QString SpokenTerm(const QString &magnitude, int power)
@@ -77,26 +114,25 @@ QString SpokenTerm(const QString &magnitude, int power)
     return magnitude + QStringLiteral(" x の %1 乗").arg(power);
 }
 
-QString SpokenPolynomial(const QList<TSpokenCoefficient> &coefficients, int lowestPower, QChar separator)
+QString SpokenPolynomial(const QList<TSpokenCoefficient> &coefficients, int lowestPower)
 {
     QString text;
     int power = lowestPower + int(coefficients.size()) - 1;
     for (const TSpokenCoefficient &c : coefficients) {
         // The sign of a coefficient is said as the operator before its term.
-        const bool negative =
-            c.Unreadable.isEmpty() && c.Value < 0 && SpokenNumber(c.Value, separator, 12) != QStringLiteral("0");
+        const bool negative = c.Unreadable.isEmpty() && c.Value < 0 && SpokenNumber(c.Value, 12) != QStringLiteral("0");
         if (text.isEmpty())
             text = negative ? QStringLiteral("マイナス ") : QString();
         else
             text += negative ? QStringLiteral(" マイナス ") : QStringLiteral(" プラス ");
-        text += SpokenTerm(SaidCoefficient(c, separator, false), power--);
+        text += SpokenTerm(SaidCoefficient(c, false), power--);
     }
     return text;
 }
 
 QString SpokenFormula(const QString &lead, const QList<TSpokenCoefficient> &coefficients, int lowestPower,
-                      const TSpokenCoefficient &multiplier, QChar separator)
+                      const TSpokenCoefficient &multiplier)
 {
-    return lead + QStringLiteral(" は (") + SpokenPolynomial(coefficients, lowestPower, separator) +
-           QStringLiteral(") かける ") + SaidCoefficient(multiplier, separator, true);
+    return lead + QStringLiteral(" は (") + SpokenPolynomial(coefficients, lowestPower) + QStringLiteral(") かける ") +
+           SaidCoefficient(multiplier, true);
 }

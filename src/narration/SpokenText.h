@@ -15,10 +15,12 @@ inline const QString SpokenF = QStringLiteral("元の関数 F");
 inline const QString SpokenSlopeF = QStringLiteral("導関数 f");
 
 // A number as it is said: rounded to at most 5 significant digits and to at most `maxDecimals`
-// places after the separator, written out in full (never an exponent), trailing zeros dropped, a
-// negative value as "マイナス 2.5"; a value that rounds to zero is "0". Beyond the double range, or
-// not a number: "範囲外".
-QString SpokenNumber(double value, QChar separator, int maxDecimals = 6);
+// places after the point, written out in full (never an exponent), trailing zeros dropped; a whole
+// number in digits ("マイナス 2", "100000"), a decimal as the voice reads it, with no symbol between
+// its digits that speech-dispatcher could split it at ("マイナス ニー点ゴ" for -2.5, "6点ハチサンナナゴー"
+// for 6.8375, whatever the locale's separator); a value that rounds to zero is "0". Beyond the double
+// range, or not a number: "範囲外".
+QString SpokenNumber(double value, int maxDecimals = 6);
 
 // x^power with its coefficient: "9 x の 2 乗", "9 x", "9"; the coefficient without its sign.
 QString SpokenTerm(const QString &magnitude, int power);
@@ -30,8 +32,8 @@ struct TSpokenCoefficient {
     double Value = 0;
     QString Unreadable; // said instead of the value when not empty
 };
-QString SpokenPolynomial(const QList<TSpokenCoefficient> &coefficients, int lowestPower, QChar separator);
+QString SpokenPolynomial(const QList<TSpokenCoefficient> &coefficients, int lowestPower);
 
-// "元の関数 F は (…) かける 0.1": the formula of F or f with its multiplier.
+// "元の関数 F は (…) かける レー点イチ": the formula of F or f with its multiplier.
 QString SpokenFormula(const QString &lead, const QList<TSpokenCoefficient> &coefficients, int lowestPower,
-                      const TSpokenCoefficient &multiplier, QChar separator);
+                      const TSpokenCoefficient &multiplier);

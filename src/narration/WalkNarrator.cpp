@@ -10,6 +10,8 @@
 #include <limits>
 #include <optional>
 
+#include <QStringList>
+
 namespace {
 
 int SignOf(double value)
@@ -36,6 +38,17 @@ double Bisect(double a, double b)
         }
     }
     return a + (b - a) / 2;
+}
+
+// The parts that are not empty, a space between two: the voice pauses there, where a "。" or "、"
+// would reach it as a word ("マル", "テン") through speech-dispatcher's symbol tables.
+QString Joined(const QStringList &parts)
+{
+    QStringList said;
+    for (const QString &part : parts)
+        if (!part.isEmpty())
+            said << part;
+    return said.join(QLatin1Char(' '));
 }
 
 // Whether the walk passes x by without a rest.
@@ -76,32 +89,31 @@ double TWalkNarrator::WalkX(double x) const
 
 QString TWalkNarrator::Number(double value, int maxDecimals) const
 {
-    return SpokenNumber(value, Separator, maxDecimals);
+    return SpokenNumber(value, maxDecimals);
 }
 
 qint64 TWalkNarrator::SpeakingMs(const QString &text)
 {
-    qint64 halfMorae = 0;
+    static const QString smallKana = QStringLiteral("ャュョァィゥェォゃゅょぁぃぅぇぉ");
+    qint64 halfMorae = 0, pauses = 0;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (c.isSpace())
+            ++pauses;
+        else if (smallKana.contains(c)) // one mora with the kana before it
             continue;
-        if (u >= 0x4E00 && u <= 0x9FFF) // kanji
+        else if (u >= 0x3040 && u <= 0x30FF) // a kana, "ー" and "ン" too
+            halfMorae += 2;
+        else if (u >= 0x4E00 && u <= 0x9FFF) // a kanji
             halfMorae += 4;
         else if (c.isDigit())
-            halfMorae += 3; // "なな", "に"
-        else if (u == u'.' || u == u',')
-            halfMorae += 4; // "てん"
-        else if (u < 0x80 && c.isLetter())
-            halfMorae += 6; // "エックス"
-        else if (u == u'=')
-            halfMorae += 8; // "イコール"
-        else if (u == u'、' || u == u'。')
-            halfMorae += 4; // a pause
+            halfMorae += 5; // "なな", "に", with "じゅう", "ひゃく" between them
+        else if (u < 0x80 && (c.isLetter() || u == u'='))
+            halfMorae += 8; // "エックス", "イコール"
         else
             halfMorae += 2;
     }
-    return StartMs + halfMorae * MsPerMora / 2;
+    return StartMs + halfMorae * MsPerMora / 2 + pauses * PauseMs;
 }
 
 QString TWalkNarrator::Said(const QString &text, bool key, qint64 now)
@@ -114,7 +126,6 @@ QString TWalkNarrator::Said(const QString &text, bool key, qint64 now)
 
 QString TWalkNarrator::Rested(double x, const TViewBand &view, qint64 now)
 {
-    Separator = LocaleDecimalSeparator();
     const long long step = WalkSteps(Origin, x), from = RestStep;
     if (step <= RestStep) { // not past the last rest: nothing walked to speak of
         RestStep = step;
@@ -127,11 +138,11 @@ QString TWalkNarrator::Rested(double x, const TViewBand &view, qint64 now)
     QString key;
     const bool starting = Starting;
     if (Starting)
-        key = QStringLiteral("%1 から始めます。").arg(Number(Origin));
+        key = QStringLiteral("%1 から始めます").arg(Number(Origin));
     const QString turns = TurningPoints(RestStep, step);
     QString routine;
     if (step - RestStep > 1)
-        routine += QStringLiteral("表示範囲に戻りました。");
+        routine = QStringLiteral("表示範囲に戻りました");
     const bool leavesAhead = ValueOr(
         [&] {
             const double next = WalkPosition(Origin, step + 1);
@@ -139,7 +150,7 @@ QString TWalkNarrator::Rested(double x, const TViewBand &view, qint64 now)
         },
         false);
     if (leavesAhead)
-        routine += QStringLiteral("この先は表示範囲の外です。");
+        routine = Joined({routine, QStringLiteral("この先は表示範囲の外です")});
     const std::optional<QString> passed = ValueOr([&] { return std::optional(WholeUnit(step, x)); }, std::nullopt);
     if (!passed)
         UnitPending = false;
@@ -149,42 +160,49 @@ QString TWalkNarrator::Rested(double x, const TViewBand &view, qint64 now)
     Starting = false;
     RestStep = step;
     if (!key.isEmpty() || !turns.isEmpty()) {
-        // Only a unit passed on the way to this rest is news here, said where it lies among the turns.
+        // Only a unit passed on the way to this rest is news here, said where it lies among the turns;
+        // what the band does here is said after them.
         const bool passedHere = UnitPending && double(PendingUnit) > WalkPosition(Origin, from);
         UnitPending = false;
         if (!passedHere)
             unit.clear();
         const bool unitFirst = !unit.isEmpty() && double(PendingUnit) < FirstTurnX;
-        return Said(key + (unitFirst ? unit + turns : turns + unit), true, now);
+        return Said(Joined({key, unitFirst ? unit : QString(), turns, unitFirst ? QString() : unit, routine}), true,
+                    now);
     }
-    if (now < FVoiceFreeAt || (routine.isEmpty() && unit.isEmpty()) || TurnAhead(step, view)) {
+    const QString text = Joined({unit, routine});
+    if (now < FVoiceFreeAt || text.isEmpty() || !HeardBeforeTurn(step, view, SpeakingMs(text))) {
         LastKey = false;
         return {};
     }
     UnitPending = false;
-    return Said(unit + routine, false, now);
+    return Said(text, false, now);
 }
 
-// A routine text said now would still be heard when the walk reaches a turning point or its end: f
-// changes sign, or the right edge comes, within the next unit of advances or on a stretch beyond it
-// that the walk crosses without a rest.
-bool TWalkNarrator::TurnAhead(long long step, const TViewBand &view) const
+// Whether a routine text that takes `speakingMs` to say, said at this rest, is over before the walk
+// reaches a turning point or its end: f changes sign, or the right edge comes. The walk takes at least
+// a slide's frames at each rest where F is in view, and no time to speak of elsewhere.
+bool TWalkNarrator::HeardBeforeTurn(long long step, const TViewBand &view, qint64 speakingMs) const
 {
     return ValueOr(
         [&] {
             int sign = LastSign; // where f was last not 0, up to this rest
-            for (long long i = step + 1;; ++i) {
+            qint64 walked = 0;
+            for (long long i = step + 1; walked < speakingMs; ++i) {
                 const double x = WalkPosition(Origin, i);
                 if (x >= view.ViewRight)
-                    return true;
-                const int s = SignOf(EvalSlope(x));
+                    return false;
+                const double f = EvalF(x);
+                const double slope = EvalSlope(x);
+                const int s = SignOf(slope);
                 if (s != 0 && sign != 0 && s != sign)
-                    return true;
+                    return false;
                 if (s != 0)
                     sign = s;
-                if (i - step >= AdvancesAhead && !PassedBy(x, view))
-                    return false;
+                if (!PassesBy(f, slope, view) && SlidesAt(f, view))
+                    walked += SlideMs;
             }
+            return true;
         },
         false);
 }
@@ -202,9 +220,8 @@ QString TWalkNarrator::TurningPoints(long long from, long long to)
         const int s = ValueOr([&] { return SignOf(EvalSlope(x)); }, 0);
         if (s == 0)
             continue;
-        if (sign != 0 && s != sign) {
-            text += TurningPoint(signX, x, sign > 0);
-        }
+        if (sign != 0 && s != sign)
+            text = Joined({text, TurningPoint(signX, x, sign > 0)});
         sign = s;
         signX = x;
     }
@@ -215,7 +232,7 @@ QString TWalkNarrator::TurningPoint(double a, double b, bool maximum)
 {
     const double root = ValueOr([&] { return Bisect(a, b); }, a + (b - a) / 2);
     FirstTurnX = std::min(FirstTurnX, root);
-    return QStringLiteral("%1 で%2。").arg(Number(root, 2), maximum ? QStringLiteral("極大") : QStringLiteral("極小"));
+    return QStringLiteral("%1 で%2").arg(Number(root, 2), maximum ? QStringLiteral("極大") : QStringLiteral("極小"));
 }
 
 QString TWalkNarrator::WholeUnit(long long to, double x)
@@ -237,32 +254,29 @@ QString TWalkNarrator::WholeUnit(long long to, double x)
     const QString way = Number(slope) == QStringLiteral("0") ? QStringLiteral("平ら")
                         : slope > 0                          ? QStringLiteral("上り坂")
                                                              : QStringLiteral("下り坂");
-    return QStringLiteral("%1、%2。").arg(Number(u), way);
+    return QStringLiteral("%1 %2").arg(Number(u), way);
 }
 
 QString TWalkNarrator::Paused(double x, qint64 now)
 {
-    Separator = LocaleDecimalSeparator();
-    return Said(QStringLiteral("%1 で停止。").arg(Number(WalkX(x))), true, now);
+    return Said(QStringLiteral("%1 で停止").arg(Number(WalkX(x))), true, now);
 }
 
 QString TWalkNarrator::Continued(double, qint64 now)
 {
-    Separator = LocaleDecimalSeparator();
-    return Said(QStringLiteral("続けます。"), true, now);
+    return Said(QStringLiteral("続けます"), true, now);
 }
 
 QString TWalkNarrator::Ended(double x, qint64 now)
 {
-    Separator = LocaleDecimalSeparator();
     QString text;
     if (Starting) // the first step already reached the right edge
-        text = QStringLiteral("%1 から始めます。").arg(Number(Origin));
+        text = QStringLiteral("%1 から始めます").arg(Number(Origin));
     Starting = false;
     // The last stretch, walked without a rest, may hold turning points too.
     const long long step = WalkSteps(Origin, x);
     if (step > RestStep)
-        text += TurningPoints(RestStep, step);
+        text = Joined({text, TurningPoints(RestStep, step)});
     RestStep = std::max(RestStep, step);
-    return Said(text + QStringLiteral("右端で終わりました。"), true, now);
+    return Said(Joined({text, QStringLiteral("右端で終わりました")}), true, now);
 }

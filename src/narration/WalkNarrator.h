@@ -1,15 +1,17 @@
 #pragma once
 // What a screen reader is told while the cursor walks, one short Japanese text at a time, each x said
-// as a number alone (the walk goes along x): the start ("マイナス 4.4125 から始めます。"), each whole
-// unit of x passed ("1、下り坂。": whether F rises, falls or is flat), each turning point of F between
-// two rests (where the slope changes sign, found by bisection on f), F coming back into the band and
-// leaving it ahead, the pause, the continuation and the end. The texts are kept short, so that speech
-// keeps pace with the walk; the full state is in the graph's description.
+// as a number alone (the walk goes along x): the start ("マイナス 4点ヨンイチニーゴー から始めます",
+// -4.4125), each whole unit of x passed ("1 下り坂": whether F rises, falls or is flat), each turning
+// point of F between two rests (where the slope changes sign, found by bisection on f), F coming back
+// into the band and leaving it ahead, the pause, the continuation and the end. The texts are kept
+// short, so that speech keeps pace with the walk; the full state is in the graph's description. Parts
+// of one text are set apart by spaces, not "。" or "、", which speech-dispatcher would say as words.
 //
 // The start, the turning points, the pause, the continuation and the end are key moments: said at
-// once. The rest is routine: said only once the voice is estimated to have finished the last text,
-// otherwise left out (a whole unit may still be said at a later rest while the cursor is less than a
-// unit past it, never later). A whole unit passed at a rest with a key moment is said with it.
+// once. The rest is routine: said only once the voice is estimated to have finished the last text, and
+// only when it will be over before the walk reaches a turning point or its end; otherwise left out (a
+// whole unit may still be said at a later rest while the cursor is less than a unit past it, never
+// later). A whole unit passed, or the band, at a rest with a key moment is said with it.
 // Times are milliseconds of a monotonic clock; positions are world units.
 
 #include "WalkSteps.h"
@@ -20,17 +22,18 @@
 
 class TWalkNarrator {
 public:
-    // Roughly how long a voice takes to say `text`, in milliseconds. Japanese is spoken at a steady
-    // rate of morae (kana): a kanji is some two of them, a digit one or two ("に", "なな"), the point
-    // "てん", a Latin letter and "=" as words ("エックス", "イコール"), a comma or a full stop a short
-    // pause; a voice also takes a moment to begin. Measured on espeak-ng's Japanese voice at its
-    // default rate (the slowest a student would meet: some 130 to 145 ms a mora, 400 ms to begin); a faster voice
-    // finishes earlier, so the estimate errs on the long side.
+    // Roughly how long a voice takes to say `text`, in milliseconds, from the moment it is handed the
+    // text to the end of its sound. Japanese is spoken at a steady rate of morae (kana): a kanji is
+    // some two of them, a digit two or three ("なな", "に", with "じゅう" between), a Latin letter and
+    // "=" four ("エックス", "イコール"); a space is a pause; a voice also takes a moment to begin and
+    // to fall silent. Fitted to Debian's Japanese voice, Open JTalk, at its default rate (the slowest a
+    // student would meet: 124 ms a mora, 0.5 s a pause, 1 s to make and end the sound, over the walk's
+    // texts), then rounded up: it errs on the long side, by up to a second, never short by more
+    // than a few hundredths. A faster voice finishes earlier.
     static qint64 SpeakingMs(const QString &text);
-    static constexpr qint64 MsPerMora = 145;
-    static constexpr qint64 StartMs = 400;
-    // How far ahead a routine text looks for a turning point it would still be heard over.
-    static constexpr long long AdvancesAhead = 10;
+    static constexpr qint64 MsPerMora = 125;
+    static constexpr qint64 PauseMs = 550;
+    static constexpr qint64 StartMs = 1250;
 
     // The walk starts at `origin`, the left edge of the view; the first rest says so.
     void Start(double origin);
@@ -59,7 +62,7 @@ public:
 private:
     QString Said(const QString &text, bool key, qint64 now);
     QString TurningPoints(long long from, long long to);
-    bool TurnAhead(long long step, const TViewBand &view) const;
+    bool HeardBeforeTurn(long long step, const TViewBand &view, qint64 speakingMs) const;
     // F turns between a and b, where f has opposite signs: a maximum when it rose before b.
     QString TurningPoint(double a, double b, bool maximum);
     // The last whole unit passed and not yet said, while the cursor (at x) is less than a unit past it.
@@ -75,5 +78,4 @@ private:
     double FirstTurnX = 0; // where the first turn of the last TurningPoints() lies, at most
     qint64 FVoiceFreeAt = 0;
     bool LastKey = false;
-    QChar Separator = QLatin1Char('.');
 };

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include <cmath>
-
 double WalkPosition(double origin, long long steps)
 {
     return origin + double(steps) / AdvancesPerUnit;

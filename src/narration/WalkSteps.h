@@ -17,6 +17,15 @@ inline double RestBand(const TViewBand &view)
 // Whether the walk passes a point where F is `f` and f is `slope` without a rest: either is outside
 // the band.
 bool PassesBy(double f, double slope, const TViewBand &view);
+// Where it rests with F above the view's bottom (and in the band), the rise slides down to the axis:
+// SlideFrames - 1 frames, each held FrameMilliseconds at least.
+inline bool SlidesAt(double f, const TViewBand &view)
+{
+    return view.ViewBottom < f && f < RestBand(view);
+}
+constexpr int SlideFrames = 40; // positions in fortieths, 39 of them shown
+constexpr int FrameMilliseconds = 10;
+constexpr int SlideMs = (SlideFrames - 1) * FrameMilliseconds;
 
 // Ten advances make a whole unit of x.
 constexpr int AdvancesPerUnit = 10;

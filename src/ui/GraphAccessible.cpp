@@ -45,7 +45,7 @@ QList<TSpokenCoefficient> SaidBoxes(const QStringList &texts)
 // F or f at x as it is said; a value beyond the double range is said to be so.
 QString SpokenValue(double (*fn)(double), double x)
 {
-    return ValueOr([&] { return SpokenNumber(fn(x), LocaleDecimalSeparator()); }, QStringLiteral("範囲外"));
+    return ValueOr([&] { return SpokenNumber(fn(x)); }, QStringLiteral("範囲外"));
 }
 
 // The graph: a chart named グラフ, described by the window it belongs to.
@@ -87,13 +87,12 @@ void InstallAccessibleInterfaces()
 
 void TFormMain::NameFormulas()
 {
-    const QChar separator = LocaleDecimalSeparator();
     const QString f = SpokenFormula(
         SpokenF, SaidBoxes({EditF4->text(), EditF3->text(), EditF2->text(), EditF1->text(), EditF0->text()}), 0,
-        SaidBox(EditFBai->text()), separator);
+        SaidBox(EditFBai->text()));
     const QString g =
         SpokenFormula(SpokenSlopeF, SaidBoxes({EditG3->text(), EditG2->text(), EditG1->text(), EditG0->text()}), 0,
-                      SaidBox(EditGBai->text()), separator);
+                      SaidBox(EditGBai->text()));
     // Each change of a name is an event a reader has to ask about: only real changes are sent.
     if (PanelF->accessibleName() != f)
         PanelF->setAccessibleName(f);
@@ -114,28 +113,26 @@ QString TFormMain::DescribeGraph() const
 {
     if (!Graph)
         return {};
-    const QChar separator = LocaleDecimalSeparator();
-    auto said = [separator](double value) { return SpokenNumber(value, separator); };
+    auto said = [](double value) { return SpokenNumber(value); };
     const TPolynomial &p = Polynomial();
     const TViewState &v = FView;
     // The curve drawn: the coefficients as they were last applied.
-    QString text =
-        SpokenFormula(SpokenF, {{p.a4, {}}, {p.a3, {}}, {p.a2, {}}, {p.a1, {}}, {p.a0, {}}}, 0, {p.k, {}}, separator) +
-        QStringLiteral(" のグラフです。");
-    text += QStringLiteral("表示範囲は x が %1 から %2 まで、y が %3 から %4 までです。")
+    QString text = SpokenFormula(SpokenF, {{p.a4, {}}, {p.a3, {}}, {p.a2, {}}, {p.a1, {}}, {p.a0, {}}}, 0, {p.k, {}}) +
+                   QStringLiteral(" のグラフです");
+    text += QStringLiteral(" 表示範囲は x が %1 から %2 まで y が %3 から %4 までです")
                 .arg(said(v.ViewLeft), said(v.ViewRight), said(v.ViewBottom), said(v.ViewTop));
-    text += QStringLiteral("拡大率は 1 単位あたり %1 ピクセルです。").arg(Graph->Scale());
+    text += QStringLiteral(" 拡大率は 1 単位あたり %1 ピクセルです").arg(Graph->Scale());
     if (ButtonStop->Tag() == 0)
-        return text + QStringLiteral("「実行」ボタンで歩みが始まります。");
+        return text + QStringLiteral(" 実行 ボタンで歩みが始まります");
     // Where the cursor stands, as the decimal it stands for, and F and the slope there.
     const double x = Reader->WalkX(FCursor.CursorX);
-    text += QStringLiteral("カーソルは x = %1 にあります。%2 の値は %3、傾き、つまり%4 の値は %5 です。")
+    text += QStringLiteral(" カーソルは x = %1 にあります %2 の値は %3 傾き つまり %4 の値は %5 です")
                 .arg(said(x), SpokenF, SpokenValue(EvalF, x), SpokenSlopeF, SpokenValue(EvalSlope, x));
     if (Timer->isActive())
-        text += QStringLiteral("歩みは実行中です。");
+        text += QStringLiteral(" 歩みは実行中です");
     else if (ButtonStop->isEnabled())
-        text += QStringLiteral("歩みは一時停止中です。");
+        text += QStringLiteral(" 歩みは一時停止中です");
     else if (ButtonStop->Tag() == Paused)
-        text += QStringLiteral("歩みは右端で終わりました。");
+        text += QStringLiteral(" 歩みは右端で終わりました");
     return text;
 }

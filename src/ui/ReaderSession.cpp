@@ -80,13 +80,14 @@ bool TReaderSession::ScreenReaderRuns()
     return ScreenReader->Runs();
 }
 
-// A key moment is said in full before the walk goes on, while a screen reader runs (Holds): for as
-// long as the voice is estimated to take, never more than MaxSayingHoldMs.
+// A key moment is said in full before the walk goes on, while a screen reader runs (Holds): until the
+// voice is estimated to have said it, after whatever it was still saying, never more than
+// MaxSayingHoldMs.
 void TReaderSession::Say(const QString &text)
 {
     if (text.isEmpty())
         return;
     Announcer->Announce(text);
     if (Narrator.LastWasKey())
-        SayingUntil = Uptime.elapsed() + std::min(TWalkNarrator::SpeakingMs(text), MaxSayingHoldMs);
+        SayingUntil = std::min(Narrator.VoiceFreeAt(), Uptime.elapsed() + MaxSayingHoldMs);
 }

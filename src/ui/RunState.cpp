@@ -19,6 +19,11 @@ void TFormMain::ButtonBeginClick()
         return;
     ApplyCoefficients();
     Reader->WalkStarts(FCursor.CursorX);
+    // Run can no longer hold the focus. The graph takes it rather than the next control, so that a screen
+    // reader says one short name that belongs to the walk ("グラフ") before the walk's start, and the
+    // arrows still pan (the graph acts on no key; the window's handler takes them).
+    if (ButtonBegin->hasFocus())
+        Graph->setFocus(Qt::OtherFocusReason);
     ButtonBegin->setEnabled(false);
     SetRunning(true);
     ButtonStop->setEnabled(true);

@@ -1,3 +1,4 @@
+#include "SpokenDecimal.h"
 #include "SpokenText.h"
 #include "WalkSteps.h"
 
@@ -12,7 +13,6 @@ struct NumberCase {
     const char *name;
     double value;
     int maxDecimals;
-    char separator;
     const char *said;
 };
 
@@ -21,42 +21,47 @@ class Number : public testing::TestWithParam<NumberCase> {};
 TEST_P(Number, IsSaidRoundedAndInFull)
 {
     const NumberCase &c = GetParam();
-    EXPECT_EQ(SpokenNumber(c.value, QLatin1Char(c.separator), c.maxDecimals), QString::fromUtf8(c.said));
+    EXPECT_EQ(SpokenNumber(c.value, c.maxDecimals), QString::fromUtf8(c.said));
 }
 
 const double Inf = std::numeric_limits<double>::infinity();
 
+// A decimal is written as the voice reads it, with no point between two digits: the fraction's digits
+// one by one, the point 点, and the readings the voice gives the digits next to the point.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Number, testing::Values(
-    NumberCase{"zero", 0, 6, '.', "0"},
-    NumberCase{"negative_zero", -0.0, 6, '.', "0"},
-    NumberCase{"whole", 1, 6, '.', "1"},
-    NumberCase{"negative_whole", -9, 6, '.', "マイナス 9"},
-    NumberCase{"a_tenth_without_its_binary_tail", 0.1, 6, '.', "0.1"},
-    NumberCase{"drift_of_repeated_tenths", -3.13750000000001, 6, '.', "マイナス 3.1375"},
-    NumberCase{"zero_within_the_rounding", -1.02695629777827e-15, 6, '.', "0"},
-    NumberCase{"fifteen_digits_to_five", 1.10118847412109, 6, '.', "1.1012"},
-    NumberCase{"five_significant_below_one", 0.218833593750001, 6, '.', "0.21883"},
-    NumberCase{"large_rounded_with_zeros", 123456.7, 6, '.', "123460"},
-    NumberCase{"rounding_carries_into_a_new_digit", 99999.5, 6, '.', "100000"},
-    NumberCase{"never_an_exponent", 1e20, 6, '.', "100000000000000000000"},
-    NumberCase{"small_within_the_places", 1.5e-5, 6, '.', "0.000015"},
-    NumberCase{"small_cut_at_the_places", 0.00012345678, 6, '.', "0.000123"},
-    NumberCase{"small_with_more_places", 0.00012345678, 12, '.', "0.00012346"},
-    NumberCase{"two_places", 2.2873, 2, '.', "2.29"},
-    NumberCase{"two_places_negative", -0.4861, 2, '.', "マイナス 0.49"},
-    NumberCase{"negative_rounding_to_zero_has_no_sign", -0.004, 2, '.', "0"},
-    NumberCase{"comma_locale", 2.5, 6, ',', "2,5"},
-    NumberCase{"comma_locale_negative", -1234.5, 6, ',', "マイナス 1234,5"},
-    NumberCase{"beyond_the_range", Inf, 6, '.', "範囲外"},
-    NumberCase{"not_a_number", std::nan(""), 6, '.', "範囲外"}),
+    NumberCase{"zero", 0, 6, "0"},
+    NumberCase{"negative_zero", -0.0, 6, "0"},
+    NumberCase{"whole", 1, 6, "1"},
+    NumberCase{"negative_whole", -9, 6, "マイナス 9"},
+    NumberCase{"a_tenth_without_its_binary_tail", 0.1, 6, "レー点イチ"},
+    NumberCase{"drift_of_repeated_tenths", -3.13750000000001, 6, "マイナス 3点イチサンナナゴー"},
+    NumberCase{"zero_within_the_rounding", -1.02695629777827e-15, 6, "0"},
+    NumberCase{"fifteen_digits_to_five", 1.10118847412109, 6, "1点イチゼロイチニー"},
+    NumberCase{"five_significant_below_one", 0.218833593750001, 6, "レー点ニーイチハチハチサン"},
+    NumberCase{"large_rounded_with_zeros", 123456.7, 6, "123460"},
+    NumberCase{"rounding_carries_into_a_new_digit", 99999.5, 6, "100000"},
+    NumberCase{"never_an_exponent", 1e20, 6, "100000000000000000000"},
+    NumberCase{"small_within_the_places", 1.5e-5, 6, "レー点ゼロゼロゼロゼロイチゴー"},
+    NumberCase{"small_cut_at_the_places", 0.00012345678, 6, "レー点ゼロゼロゼロイチニーサン"},
+    NumberCase{"small_with_more_places", 0.00012345678, 12, "レー点ゼロゼロゼロイチニーサンヨンロク"},
+    NumberCase{"two_places", 2.2873, 2, "ニー点ニーキュー"},
+    NumberCase{"two_places_negative", -0.4861, 2, "マイナス レー点ヨンキュー"},
+    NumberCase{"negative_rounding_to_zero_has_no_sign", -0.004, 2, "0"},
+    NumberCase{"whole_part_ending_in_two", 12.25, 6, "10ニー点ニーゴー"},
+    NumberCase{"whole_part_ending_in_five", -105.5, 6, "マイナス 100ゴー点ゴ"},
+    NumberCase{"whole_part_two_and_a_lone_two", 2.2, 6, "ニー点ニ"},
+    NumberCase{"lone_five", 6.5, 6, "6点ゴ"},
+    NumberCase{"whole_part_with_a_zero_at_the_end", 20.05, 6, "20点ゼロゴー"},
+    NumberCase{"eights_and_nines", 8.9, 6, "8点キュー"},
+    NumberCase{"beyond_the_range", Inf, 6, "範囲外"},
+    NumberCase{"not_a_number", std::nan(""), 6, "範囲外"}),
     [](const testing::TestParamInfo<NumberCase> &info) { return std::string(info.param.name); });
 // clang-format on
 
 struct PolynomialCase {
     const char *name;
     QList<TSpokenCoefficient> coefficients;
-    char separator;
     const char *said;
 };
 
@@ -65,27 +70,27 @@ class Polynomial : public testing::TestWithParam<PolynomialCase> {};
 TEST_P(Polynomial, SaysPowersAndFoldsSignsIntoTheOperators)
 {
     const PolynomialCase &c = GetParam();
-    EXPECT_EQ(SpokenPolynomial(c.coefficients, 0, QLatin1Char(c.separator)), QString::fromUtf8(c.said));
+    EXPECT_EQ(SpokenPolynomial(c.coefficients, 0), QString::fromUtf8(c.said));
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, Polynomial, testing::Values(
-    PolynomialCase{"default_F", {{1, {}}, {1, {}}, {-9, {}}, {-9, {}}, {0, {}}}, '.',
+    PolynomialCase{"default_F", {{1, {}}, {1, {}}, {-9, {}}, {-9, {}}, {0, {}}},
                    "1 x の 4 乗 プラス 1 x の 3 乗 マイナス 9 x の 2 乗 マイナス 9 x プラス 0"},
-    PolynomialCase{"default_f", {{4, {}}, {3, {}}, {-18, {}}, {-9, {}}}, '.',
+    PolynomialCase{"default_f", {{4, {}}, {3, {}}, {-18, {}}, {-9, {}}},
                    "4 x の 3 乗 プラス 3 x の 2 乗 マイナス 18 x マイナス 9"},
-    PolynomialCase{"leading_negative", {{-2, {}}, {0.5, {}}}, '.', "マイナス 2 x プラス 0.5"},
-    PolynomialCase{"negative_that_rounds_to_zero", {{1, {}}, {-1e-20, {}}}, '.', "1 x プラス 0"},
-    PolynomialCase{"comma_locale", {{1.5, {}}, {-2.25, {}}}, ',', "1,5 x マイナス 2,25"},
-    PolynomialCase{"empty_box", {{0, QStringLiteral("空欄")}, {3, {}}}, '.', "空欄 x プラス 3"},
-    PolynomialCase{"long_coefficient", {{1.23456789, {}}, {0, {}}, {0, {}}}, '.', "1.2346 x の 2 乗 プラス 0 x プラス 0"}),
+    PolynomialCase{"leading_negative", {{-2, {}}, {0.5, {}}}, "マイナス 2 x プラス レー点ゴ"},
+    PolynomialCase{"negative_that_rounds_to_zero", {{1, {}}, {-1e-20, {}}}, "1 x プラス 0"},
+    PolynomialCase{"decimals", {{1.5, {}}, {-2.25, {}}}, "1点ゴ x マイナス ニー点ニーゴー"},
+    PolynomialCase{"empty_box", {{0, QStringLiteral("空欄")}, {3, {}}}, "空欄 x プラス 3"},
+    PolynomialCase{"long_coefficient", {{1.23456789, {}}, {0, {}}, {0, {}}}, "1点ニーサンヨンロク x の 2 乗 プラス 0 x プラス 0"}),
     [](const testing::TestParamInfo<PolynomialCase> &info) { return std::string(info.param.name); });
 // clang-format on
 
 TEST(Formula, SaysTheMultiplierWithItsSign)
 {
-    EXPECT_EQ(SpokenFormula(SpokenF, {{1, {}}, {-1, {}}}, 0, {-0.1, {}}, QLatin1Char('.')),
-              QStringLiteral("元の関数 F は (1 x マイナス 1) かける マイナス 0.1"));
+    EXPECT_EQ(SpokenFormula(SpokenF, {{1, {}}, {-1, {}}}, 0, {-0.1, {}}),
+              QStringLiteral("元の関数 F は (1 x マイナス 1) かける マイナス レー点イチ"));
 }
 
 // The cursor's x after n advances of 0.1 added one by one is said as origin + n/10, never its drift:
@@ -104,10 +109,11 @@ TEST_P(Walk, PositionIsTheDecimalNotTheDrift)
     for (long long n = 0; n <= 300; ++n, x += 0.1) {
         ASSERT_EQ(WalkSteps(origin, x), n) << "after " << n << " advances";
         const long double exact = static_cast<long double>(origin) + static_cast<long double>(n) / 10;
-        const QString said = SpokenNumber(WalkPosition(origin, n), QLatin1Char('.'));
-        QString digits = said;
-        digits.remove(QStringLiteral("マイナス "));
-        const double value = said.startsWith(QStringLiteral("マイナス")) ? -digits.toDouble() : digits.toDouble();
+        const QString said = SpokenNumber(WalkPosition(origin, n));
+        QString digits = SpokenDecimal(said);
+        ASSERT_FALSE(digits.isEmpty()) << said.toStdString();
+        const double value = digits.toDouble();
+        digits.remove(QLatin1Char('-'));
         const int places =
             digits.contains(QLatin1Char('.')) ? int(digits.size() - digits.indexOf(QLatin1Char('.')) - 1) : 0;
         EXPECT_LE(std::fabs(value - double(exact)), 0.5 * std::pow(10.0, -places) + 1e-12) << said.toStdString();
@@ -135,7 +141,7 @@ TEST(Walk, OriginPlusWholeStepsReachingZeroIsSaidZero)
     for (int n = 0; n < 50; ++n)
         x += 0.1;
     EXPECT_NE(x, 0.0); // the drift of fifty additions
-    EXPECT_EQ(SpokenNumber(WalkPosition(-5, WalkSteps(-5, x)), QLatin1Char('.')), QStringLiteral("0"));
+    EXPECT_EQ(SpokenNumber(WalkPosition(-5, WalkSteps(-5, x))), QStringLiteral("0"));
 }
 
 } // namespace

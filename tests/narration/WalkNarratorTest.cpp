@@ -1,5 +1,6 @@
 #include "Polynomial.h"
 #include "ReaderTiming.h"
+#include "SpokenDecimal.h"
 #include "SpokenText.h"
 #include "WalkNarrator.h"
 #include "WalkSteps.h"
@@ -8,15 +9,18 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <vector>
 
 namespace {
 
-// A walk as the window runs it: advances of 0.1 added one by one, going on while F or f is outside
-// the band, a rest every 460 ms (a slide and its drawing), and what the narrator says at each rest
-// and at the end (an empty text where it says nothing).
+// A walk as the window runs it with a screen reader: advances of 0.1 added one by one, going on while
+// F or f is outside the band, a rest every 460 ms (a slide and its drawing), held after a key moment
+// until the voice is estimated to have said it (MaxSayingHoldMs at most), and what the narrator says
+// at each rest and at the end (an empty text where it says nothing).
 struct Said {
     qint64 At;
     double RestX;
@@ -41,6 +45,8 @@ std::vector<Said> WalkAndListen(double left, double right, double top)
         }
         now += 460;
         said.push_back({now, x, narrator.Rested(x, view, now)}); // silent rests too
+        if (narrator.LastWasKey())
+            now = std::min(narrator.VoiceFreeAt(), now + MaxSayingHoldMs);
     }
 }
 
@@ -74,14 +80,6 @@ std::vector<Turn> Turns(const Coefficients &p, double left, double right)
     return turns;
 }
 
-double SpokenValue(const QString &text)
-{
-    QString number = text;
-    const bool negative = number.startsWith(QStringLiteral("マイナス "));
-    number.remove(QStringLiteral("マイナス "));
-    return negative ? -number.toDouble() : number.toDouble();
-}
-
 struct NarrationCase {
     const char *name;
     Coefficients p;
@@ -98,7 +96,9 @@ protected:
     }
 };
 
-const QRegularExpression TurnSaid(QStringLiteral("((?:マイナス )?[0-9.]+) で(極大|極小)"));
+// A number as the narration says it: digits, the readings of digits, 点.
+const QString SaidNumber = QStringLiteral("((?:マイナス )?[0-9ゼロイチニーサンヨンゴロクナキュハレ点]+)");
+const QRegularExpression TurnSaid(SaidNumber + QStringLiteral(" で(極大|極小)"));
 
 TEST_P(Narration, EveryTurningPointIsSaidOnceAtTheFirstRestPastIt)
 {
@@ -125,9 +125,9 @@ TEST_P(Narration, EveryTurningPointIsSaidOnceAtTheFirstRestPastIt)
     EXPECT_EQ(heard.size(), turns.size());
 }
 
-// Routine is said only once the voice has said what came before it, and never when the walk would
-// reach a turning point or its end while it is still being said (within the next unit, the turning
-// points here found by the test's own bisection).
+// Routine is said only once the voice has said what came before it, and only when it is over before
+// the walk reaches a turning point or its end: by the test walk's own clock, the first rest past the
+// turn (found by the test's own bisection) or the end comes after the routine text is said.
 TEST_P(Narration, RoutineTextsWaitForTheVoiceAndGiveWayToKeyMoments)
 {
     const NarrationCase &c = GetParam();
@@ -141,9 +141,16 @@ TEST_P(Narration, RoutineTextsWaitForTheVoiceAndGiveWayToKeyMoments)
                              !s.Text.contains(QStringLiteral("始めます"));
         if (routine) {
             EXPECT_GE(s.At, voiceFree) << s.Text.toStdString();
-            EXPECT_LT(s.RestX + 1, c.right) << "said just before the end: " << s.Text.toStdString();
-            for (const Turn &t : turns)
-                EXPECT_FALSE(t.X > s.RestX && t.X < s.RestX + 1) << "said just before a turn: " << s.Text.toStdString();
+            const qint64 over = s.At + TWalkNarrator::SpeakingMs(s.Text);
+            for (const Said &later : said) {
+                const bool keyMoment = later.RestX >= c.right ||
+                                       std::any_of(turns.begin(), turns.end(),
+                                                   [&](const Turn &t) { return t.X > s.RestX && t.X <= later.RestX; });
+                if (later.At > s.At && keyMoment) {
+                    EXPECT_LE(over, later.At) << "still said at a key moment: " << s.Text.toStdString();
+                    break;
+                }
+            }
         }
         voiceFree = std::max(voiceFree, s.At) + TWalkNarrator::SpeakingMs(s.Text);
     }
@@ -152,7 +159,7 @@ TEST_P(Narration, RoutineTextsWaitForTheVoiceAndGiveWayToKeyMoments)
 TEST_P(Narration, WholeUnitsAreSaidWithTheWayFGoesThere)
 {
     const NarrationCase &c = GetParam();
-    const QRegularExpression unit(QStringLiteral("(?:^|。)((?:マイナス )?[0-9]+)、(上り坂|下り坂|平ら)。"));
+    const QRegularExpression unit(QStringLiteral("(?:^| )((?:マイナス )?[0-9]+) (上り坂|下り坂|平ら)(?: |$)"));
     const Coefficients &p = c.p;
     auto f = [&p](double x) { return (4 * p.a4 * x * x * x + 3 * p.a3 * x * x + 2 * p.a2 * x + p.a1) * p.k; };
     int units = 0;
@@ -196,8 +203,8 @@ TEST(Narration, SaysWhereTheWalkStartsAndEnds)
     QString all;
     for (const Said &s : WalkAndListen(-4.4125, 4.4875, 1.95))
         all += s.Text + QLatin1Char('\n');
-    EXPECT_TRUE(all.startsWith(QStringLiteral("マイナス 4.4125 から始めます。\n"))) << all.toStdString();
-    EXPECT_TRUE(all.endsWith(QStringLiteral("右端で終わりました。\n"))) << all.toStdString();
+    EXPECT_TRUE(all.startsWith(QStringLiteral("マイナス 4点ヨンイチニーゴー から始めます"))) << all.toStdString();
+    EXPECT_TRUE(all.endsWith(QStringLiteral("右端で終わりました\n"))) << all.toStdString();
     // Leaving the band on the way to the end is not said: the end comes before it would be heard.
     EXPECT_FALSE(all.contains(QStringLiteral("この先は表示範囲の外"))) << all.toStdString();
 }
@@ -211,9 +218,9 @@ TEST(Narration, SaysWhereTheWalkComesBackIntoTheBand)
     narrator.Start(-5);
     const TViewBand view{-5, 5, -9, 9}; // a band of |y| < 10
     auto rest = [&](long long steps, qint64 now) { return narrator.Rested(WalkPosition(-5, steps), view, now); };
-    EXPECT_EQ(rest(1, 0), QStringLiteral("マイナス 5 から始めます。"));
+    EXPECT_EQ(rest(1, 0), QStringLiteral("マイナス 5 から始めます"));
     EXPECT_EQ(rest(7, 1000), QString()); // the voice is still saying the start
-    EXPECT_EQ(rest(13, 60000), QStringLiteral("マイナス 4、上り坂。表示範囲に戻りました。"));
+    EXPECT_EQ(rest(13, 60000), QStringLiteral("マイナス 4 上り坂 表示範囲に戻りました"));
 }
 
 // F = x² - 2.06x turns at x = 1.03, between the rests 0.9875 and 1.0875, on the same stretch as the
@@ -225,7 +232,7 @@ TEST(Narration, AWholeUnitAtARestWithATurningPointIsSaidWithIt)
     QString all;
     for (const Said &s : WalkAndListen(-0.4125, 3, 10))
         all += s.Text + QLatin1Char('\n');
-    EXPECT_TRUE(all.contains(QStringLiteral("\n1、下り坂。1.03 で極小。\n"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("\n1 下り坂 1点ゼロサン で極小\n"))) << all.toStdString();
 }
 
 // A reader that starts listening in the middle of a walk (past the first minimum, near -2.29) hears
@@ -247,7 +254,7 @@ TEST(Narration, AReaderJoiningMidWalkHearsWhatComesFromThere)
     }
     EXPECT_FALSE(all.contains(QStringLiteral("始めます"))) << all.toStdString();
     EXPECT_FALSE(all.contains(QStringLiteral("極小"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("マイナス 0.49 で極大"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("マイナス レー点ヨンキュー で極大"))) << all.toStdString();
 }
 
 TEST(Narration, PauseAndContinueAreSaidAtOnceWithTheDecimalX)
@@ -259,9 +266,9 @@ TEST(Narration, PauseAndContinueAreSaidAtOnceWithTheDecimalX)
     double x = -5;
     for (int i = 0; i < 37; ++i)
         x += 0.1;
-    EXPECT_EQ(narrator.Paused(x, 1), QStringLiteral("マイナス 1.3 で停止。"));
+    EXPECT_EQ(narrator.Paused(x, 1), QStringLiteral("マイナス 1点サン で停止"));
     EXPECT_TRUE(narrator.LastWasKey());
-    EXPECT_EQ(narrator.Continued(x, 2), QStringLiteral("続けます。"));
+    EXPECT_EQ(narrator.Continued(x, 2), QStringLiteral("続けます"));
     EXPECT_TRUE(narrator.LastWasKey());
 }
 
@@ -294,13 +301,39 @@ INSTANTIATE_TEST_SUITE_P(Moments, ReaderHold, testing::Values(
     [](const testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });
 // clang-format on
 
-// The estimate of how long a text takes to say grows with what is said, and a kanji takes longer than a
-// kana: "続けます。" is said by the test's voice in some 1.4 s, "マイナス 2.29 で極小。" in 2.7 s.
-TEST(Narration, SpeakingTimeFollowsTheMorae)
+// The estimate of how long a text takes to say, against Open JTalk, Debian's Japanese voice, at its
+// default rate: what it took to make each text's sound and play it (`open_jtalk -ow`, then `soxi -D`,
+// milliseconds). The estimate may run long, by up to a second, never short.
+struct SpeakingCase {
+    const char *name;
+    const char *text;
+    qint64 measuredMs;
+};
+
+class SpeakingTime : public testing::TestWithParam<SpeakingCase> {};
+
+TEST_P(SpeakingTime, CoversWhatTheVoiceTakes)
 {
-    EXPECT_NEAR(TWalkNarrator::SpeakingMs(QStringLiteral("続けます。")), 1400, 400);
-    EXPECT_NEAR(TWalkNarrator::SpeakingMs(QStringLiteral("マイナス 2.29 で極小。")), 2700, 500);
-    EXPECT_GT(TWalkNarrator::SpeakingMs(QStringLiteral("極小")), TWalkNarrator::SpeakingMs(QStringLiteral("ごく")));
+    const SpeakingCase &c = GetParam();
+    const qint64 estimate = TWalkNarrator::SpeakingMs(QString::fromUtf8(c.text));
+    EXPECT_GE(estimate, c.measuredMs);
+    EXPECT_LE(estimate, c.measuredMs + 1000);
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(OpenJTalk, SpeakingTime, testing::Values(
+    SpeakingCase{"continue", "続けます", 1746},
+    SpeakingCase{"end", "右端で終わりました", 2443},
+    SpeakingCase{"back_in_view", "表示範囲に戻りました", 2571},
+    SpeakingCase{"leaving_the_view", "この先は表示範囲の外です", 3201},
+    SpeakingCase{"unit", "マイナス 3 下り坂", 3559},
+    SpeakingCase{"unit_zero", "0 下り坂", 2544},
+    SpeakingCase{"turn", "マイナス ニー点ニーキュー で極小", 4219},
+    SpeakingCase{"start", "マイナス 4点ヨンイチニーゴー から始めます", 5001},
+    SpeakingCase{"pause", "マイナス 8点ヨンハチキューナナ で停止", 4599},
+    SpeakingCase{"start_and_unit", "マイナス 4点ヨンイチニーゴー から始めます マイナス 4 下り坂", 7861},
+    SpeakingCase{"larger_unit", "1234 下り坂", 3651}),
+    [](const testing::TestParamInfo<SpeakingCase> &info) { return std::string(info.param.name); });
+// clang-format on
 
 } // namespace

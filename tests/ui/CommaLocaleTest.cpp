@@ -64,17 +64,13 @@ void TestCommaLocale::theMultiplierShownIsTheMultiplierUsed()
     QCOMPARE(f.text("EditG1"), QStringLiteral("-18"));
     QCOMPARE(FormatNumber(-42.483799999999995), qtComma ? QStringLiteral("-42,4838") : QStringLiteral("-42.4838"));
     QCOMPARE(ParseNumber(tenth), 0.1);
-    // A screen reader hears the numbers with the separator the boxes write them with.
+    // A screen reader hears the numbers as the voice reads them, with no separator between digits,
+    // whichever separator the boxes write them with.
     const QString heard = QAccessible::queryAccessibleInterface(f.graph())->text(QAccessible::Description);
-    QVERIFY2(
-        heard.startsWith(
-            QStringLiteral(
-                "元の関数 F は (1 x の 4 乗 プラス 1 x の 3 乗 マイナス 9 x の 2 乗 マイナス 9 x プラス 0) かける ") +
-            tenth + QStringLiteral(" のグラフです。")),
-        qPrintable(heard));
-    const QString y = qtComma ? QStringLiteral("y が マイナス 3,75 から 3,75 まで")
-                              : QStringLiteral("y が マイナス 3.75 から 3.75 まで");
-    QVERIFY2(heard.contains(y), qPrintable(heard));
+    QVERIFY2(heard.startsWith(QStringLiteral("元の関数 F は (1 x の 4 乗 プラス 1 x の 3 乗 マイナス 9 x の 2 乗 "
+                                             "マイナス 9 x プラス 0) かける レー点イチ のグラフです")),
+             qPrintable(heard));
+    QVERIFY2(heard.contains(QStringLiteral("y が マイナス 3点ナナゴー から 3点ナナゴー まで")), qPrintable(heard));
     // F(2) = -3: the curve crosses the column of x = 2 (pixel 560) at row 540, not far below the view.
     const QImage &picture = f.picture();
     bool blueNear = false;

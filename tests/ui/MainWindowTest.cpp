@@ -652,7 +652,7 @@ void TestMainWindow::theFormulaIsNamedAsTyped_data()
     QTest::addColumn<QString>("typed"); // into the box of x⁴
     QTest::addColumn<QString>("said");
     QTest::newRow("a number") << "2.5"
-                              << "元の関数 F は (2.5 x の 4 乗 プラス 1 x の 3 乗";
+                              << "元の関数 F は (ニー点ゴ x の 4 乗 プラス 1 x の 3 乗";
     QTest::newRow("negative: the operator") << "-2"
                                             << "元の関数 F は (マイナス 2 x の 4 乗 プラス 1 x の 3 乗";
     QTest::newRow("empty") << ""
@@ -671,7 +671,7 @@ void TestMainWindow::theFormulaIsNamedAsTyped()
     F->find<QLineEdit>("EditF4")->setText(typed);
     const QString name = F->find<QWidget>("PanelF")->accessibleName();
     QVERIFY2(name.startsWith(said), qPrintable(name));
-    QVERIFY2(name.endsWith(QStringLiteral(" プラス 0) かける 0.1")), qPrintable(name));
+    QVERIFY2(name.endsWith(QStringLiteral(" プラス 0) かける レー点イチ")), qPrintable(name));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -33,6 +33,8 @@ private slots:
     }
 
     void statesFollowTheButtons();
+    void runHandsItsFocusToTheGraphWhereArrowsStillPan_data();
+    void runHandsItsFocusToTheGraphWhereArrowsStillPan();
     void continueAtTheRightEdgeDisablesStopAtOnce_data();
     void continueAtTheRightEdgeDisablesStopAtOnce();
     void runRestartsAtTheLeftEdge();
@@ -78,14 +80,14 @@ private:
 void TestRun::statesFollowTheButtons()
 {
     verifyState("停　止", 0, false, true, false); // before the first Run
-    QVERIFY2(heard().endsWith(QStringLiteral("「実行」ボタンで歩みが始まります。")), qPrintable(heard()));
+    QVERIFY2(heard().endsWith(QStringLiteral(" 実行 ボタンで歩みが始まります")), qPrintable(heard()));
     click(run());
     verifyState("停　止", 1, true, false, true);
-    QVERIFY2(heard().endsWith(QStringLiteral("歩みは実行中です。")), qPrintable(heard()));
+    QVERIFY2(heard().endsWith(QStringLiteral(" 歩みは実行中です")), qPrintable(heard()));
     walkTo(-3);
     click(stop());
     verifyState("続　行", 2, true, true, false);
-    QVERIFY2(heard().endsWith(QStringLiteral("歩みは一時停止中です。")), qPrintable(heard()));
+    QVERIFY2(heard().endsWith(QStringLiteral(" 歩みは一時停止中です")), qPrintable(heard()));
     const double pausedAt = F->form().Cursor().CursorX;
     QTest::qWait(20);
     QCOMPARE(F->form().Cursor().CursorX, pausedAt);
@@ -94,9 +96,47 @@ void TestRun::statesFollowTheButtons()
     walkToTheEnd();
     verifyState("続　行", 2, false, true, false); // ended at the right edge
     QVERIFY(F->form().Cursor().CursorX >= F->form().View().ViewRight);
-    QVERIFY2(heard().endsWith(QStringLiteral("歩みは右端で終わりました。")), qPrintable(heard()));
+    QVERIFY2(heard().endsWith(QStringLiteral(" 歩みは右端で終わりました")), qPrintable(heard()));
     click(F->find<QPushButton>("ButtonContinue"));
     verifyState("続　行", 2, false, true, false);
+}
+
+// Run disables itself: a focus it held goes to the graph, not on to the next control (whose long name
+// a screen reader would say first); the arrows pan from there as from any control but a button, and
+// Tab goes on from there. A focus elsewhere stays where it is.
+void TestRun::runHandsItsFocusToTheGraphWhereArrowsStillPan_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<bool>("byMouse"); // or by its press action, as a screen reader presses, the focus left alone
+    QTest::addColumn<bool>("toGraph");
+    QTest::newRow("clicked") << "EditF2" << true << true;
+    QTest::newRow("pressed while it has the focus") << "ButtonBegin" << false << true;
+    QTest::newRow("pressed while a box has the focus") << "EditF2" << false << false;
+}
+
+void TestRun::runHandsItsFocusToTheGraphWhereArrowsStillPan()
+{
+    QFETCH(QString, focused);
+    QFETCH(bool, byMouse);
+    QFETCH(bool, toGraph);
+    F->focus(focused.toLatin1());
+    if (byMouse)
+        QTest::mouseClick(run(), Qt::LeftButton); // the click gives Run the focus first
+    else
+        run()->click();
+    QWidget *now = QApplication::focusWidget();
+    QVERIFY(now);
+    QCOMPARE(now == F->graph(), toGraph);
+    if (!toGraph) {
+        QCOMPARE(now->objectName(), focused);
+        return;
+    }
+    const double centreX = F->form().View().CenterX;
+    QTest::keyClick(now, Qt::Key_Right);
+    QCOMPARE(F->form().View().CenterX, centreX + 2);
+    QCOMPARE(QApplication::focusWidget(), F->graph()); // an arrow pans, it does not move the focus
+    QTest::keyClick(now, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != F->graph());
 }
 
 void TestRun::continueAtTheRightEdgeDisablesStopAtOnce_data()
@@ -332,7 +372,7 @@ void TestRun::aReaderHearsTheWalkFromWhereItJoined()
         return std::any_of(Heard.begin(), Heard.end(), [&](const QString &text) { return text.contains(words); });
     };
     QCOMPARE(said(QStringLiteral("から始めます")), hearsTheStart);
-    QCOMPARE(said(QStringLiteral("2.29")), hearsTheStart);
+    QCOMPARE(said(QStringLiteral("マイナス ニー点ニーキュー で極小")), hearsTheStart); // -2.29
 }
 
 QTEST_MAIN(TestRun)
