@@ -32,7 +32,7 @@ auto FillOf(WindowRig &rig)
 {
     return [&rig] {
         rig.graph().FillBackground(PaleGreen);
-        rig.graph().Canvas().Flush(); // the fill lands here
+        rig.graph().FlushPicture(); // the fill lands here
         benchmark::DoNotOptimize(rig.graph().Canvas().Picture().constBits());
     };
 }
@@ -79,7 +79,7 @@ void Scene(benchmark::State &state, int trackPosition, bool fitting)
     Paired(state, FillOf(rig), [&] {
         rig.scrollTo(x);
         x = -x;
-        rig.graph().Canvas().Flush();
+        rig.graph().FlushPicture();
         benchmark::DoNotOptimize(rig.graph().Canvas().Picture().constBits());
     });
     state.counters["scale"] = rig.graph().Scale();

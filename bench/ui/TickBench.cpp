@@ -28,7 +28,7 @@ void BM_WalkTick(benchmark::State &state)
         state,
         [&rig] {
             rig.graph().FillBackground(0xF0FFF0);
-            rig.graph().Canvas().Flush();
+            rig.graph().FlushPicture();
             benchmark::DoNotOptimize(rig.graph().Canvas().Picture().constBits());
         },
         [&] {

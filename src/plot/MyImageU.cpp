@@ -24,31 +24,31 @@ TMyImage2::TMyImage2(TPanel *owner)
 void TMyImage2::SetPenColor(TColor color)
 {
     FitPicture();
-    Canvas().SetPenColor(color);
+    DrawingCanvas().SetPenColor(color);
 }
 
 void TMyImage2::SetPenStyle(TPenStyle style)
 {
     FitPicture();
-    Canvas().SetPenStyle(style);
+    DrawingCanvas().SetPenStyle(style);
 }
 
 void TMyImage2::SetPenMode(TPenMode mode)
 {
     FitPicture();
-    Canvas().SetPenMode(mode);
+    DrawingCanvas().SetPenMode(mode);
 }
 
 void TMyImage2::SetPenWidth(int width)
 {
     FitPicture();
-    Canvas().SetPenWidth(width);
+    DrawingCanvas().SetPenWidth(width);
 }
 
 void TMyImage2::FillBackground(TColor color)
 {
     FitPicture();
-    TCanvas &canvas = Canvas();
+    TCanvas &canvas = DrawingCanvas();
     const TBrush saved = canvas.Brush();
     canvas.SetBrushColor(color);
     canvas.SetBrushStyle(bsSolid);
@@ -100,13 +100,13 @@ TWorldMapping TMyImage2::PrepareDrawing()
 void TMyImage2::MoveToWorld(double x, double y)
 {
     const TDevicePoint p = PrepareDrawing().WorldToDevice(x, y);
-    Canvas().MoveTo(p);
+    DrawingCanvas().MoveTo(p);
 }
 
 void TMyImage2::LineToWorld(double x, double y)
 {
     const TDevicePoint p = PrepareDrawing().WorldToDevice(x, y);
-    Canvas().LineTo(p);
+    DrawingCanvas().LineTo(p);
 }
 
 void TMyImage2::DrawLine(double x1, double y1, double x2, double y2)
@@ -120,7 +120,7 @@ void TMyImage2::DrawDevicePolyline(const TDevicePoint *points, int count)
     if (count <= 0)
         return;
     FitPicture();
-    TCanvas &canvas = Canvas();
+    TCanvas &canvas = DrawingCanvas();
     canvas.MoveTo(points[0]);
     for (int i = 1; i < count; ++i)
         canvas.LineTo(points[i]);
@@ -146,17 +146,18 @@ void MapThenDraw(std::size_t count, TOut *out, TMap &&map, TDraw &&draw)
         std::rethrow_exception(offGrid);
 }
 
-// DrawLine(i, y1, i, y2) for every integer i from i0 to i1, or DrawLine(x1, j, x2, j) for every j.
+} // namespace
+
 // With no shear in the matrix (m12 = m21 = 0) and finite ends, a column depends on x alone and a
 // row on y alone: the two ends of each line share one column (or row), mapped once, and all the
 // lines share the two rows (or columns) of their ends, mapped once for them all. When those shared
 // ones do not map, the lines are drawn one by one, so that any error comes where it always did.
-void Straights(TMyImage2 &image, bool vertical, std::int64_t first, std::int64_t last, double end1, double end2)
+void TMyImage2::Straights(bool vertical, std::int64_t first, std::int64_t last, double end1, double end2)
 {
     if (first > last)
         return;
-    const TWorldMapping mapping = image.PrepareDrawing();
-    TCanvas &canvas = image.Canvas();
+    const TWorldMapping mapping = PrepareDrawing();
+    TCanvas &canvas = DrawingCanvas();
     const TMatrix &m = mapping.Matrix();
     bool shared = m.m12 == 0 && m.m21 == 0 && std::isfinite(end1) && std::isfinite(end2);
     std::int64_t at1 = 0, at2 = 0;
@@ -171,8 +172,7 @@ void Straights(TMyImage2 &image, bool vertical, std::int64_t first, std::int64_t
     }
     if (!shared) {
         for (std::int64_t k = first; k <= last; ++k)
-            vertical ? image.DrawLine(double(k), end1, double(k), end2)
-                     : image.DrawLine(end1, double(k), end2, double(k));
+            vertical ? DrawLine(double(k), end1, double(k), end2) : DrawLine(end1, double(k), end2, double(k));
         return;
     }
     // Mapped a batch at a time and handed over together; a line that does not map still ends the
@@ -192,8 +192,6 @@ void Straights(TMyImage2 &image, bool vertical, std::int64_t first, std::int64_t
     }
 }
 
-} // namespace
-
 void TMyImage2::DrawAxes(double xmin, double xmax, double ymin, double ymax)
 {
     constexpr double Tick = 0.05; // half a tick, world units
@@ -201,13 +199,13 @@ void TMyImage2::DrawAxes(double xmin, double xmax, double ymin, double ymax)
         DrawLine(xmin, 0, xmax, 0);
         const std::int64_t i0 = checked::TruncToInt32(xmin);
         const std::int64_t i1 = checked::TruncToInt32(xmax);
-        Straights(*this, true, i0, i1, -Tick, Tick);
+        Straights(true, i0, i1, -Tick, Tick);
     }
     if (!(xmin > 0 || xmax < 0)) {
         DrawLine(0, ymin, 0, ymax);
         const std::int64_t j0 = checked::TruncToInt32(ymin);
         const std::int64_t j1 = checked::TruncToInt32(ymax);
-        Straights(*this, false, j0, j1, -Tick, Tick);
+        Straights(false, j0, j1, -Tick, Tick);
     }
 }
 
@@ -215,10 +213,10 @@ void TMyImage2::DrawGrid(double xmin, double xmax, double ymin, double ymax)
 {
     const std::int64_t i0 = checked::TruncToInt32(xmin);
     const std::int64_t i1 = checked::TruncToInt32(xmax);
-    Straights(*this, true, i0, i1, ymin, ymax);
+    Straights(true, i0, i1, ymin, ymax);
     const std::int64_t j0 = checked::TruncToInt32(ymin);
     const std::int64_t j1 = checked::TruncToInt32(ymax);
-    Straights(*this, false, j0, j1, xmin, xmax);
+    Straights(false, j0, j1, xmin, xmax);
 }
 
 TMyImage3::TMyImage3(TPanel *owner)
@@ -236,7 +234,7 @@ void TMyImage3::PlotSteps(RealFunction fn, std::uint16_t count, double from, dou
     constexpr unsigned Batch = 128;
     double xs[Batch], ys[Batch];
     const TWorldMapping mapping = PrepareDrawing();
-    TCanvas &canvas = Canvas();
+    TCanvas &canvas = DrawingCanvas();
     const unsigned total = count + 1u;
     double x = from;
     for (unsigned done = 0; done < total; done += Batch) {

@@ -68,6 +68,10 @@ public:
     void DrawGrid(double xmin, double xmax, double ymin, double ymax);
 
 private:
+    // DrawLine(i, end1, i, end2) for every integer i from first to last when `vertical`, otherwise
+    // DrawLine(end1, j, end2, j) for every j: world units.
+    void Straights(bool vertical, std::int64_t first, std::int64_t last, double end1, double end2);
+
     std::int32_t FOriginX = 0;
     std::int32_t FOriginY = 0;
     std::int32_t FScale = 0;

@@ -34,12 +34,17 @@ void TImageControl::FitPicture()
     }
 }
 
+void TImageControl::FlushPicture()
+{
+    FCanvas.Flush();
+}
+
 void TImageControl::Repaint()
 {
     const QRect dirty = FCanvas.TakeDirty();
     if (dirty.isEmpty())
         return;
-    FCanvas.Flush(); // the kept-back lines too: a piece of the walked axis, say
+    FlushPicture(); // the kept-back lines too: a piece of the walked axis, say
     Presenter->ShowNow(dirty);
 }
 
@@ -117,7 +122,7 @@ void TImageControl::paintEvent(QPaintEvent *event)
     CheckRatio();
     QPainter painter(this);
     const QRect area = event->rect(); // logical pixels
-    FCanvas.Flush();
+    FlushPicture();
     const QImage &picture = FCanvas.Picture();
     const qreal ratio = picture.devicePixelRatio();
     const QRect device =

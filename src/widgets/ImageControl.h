@@ -1,6 +1,7 @@
 #pragma once
 // The image control: a widget that owns a retained picture and shows it. All drawing goes into the
-// picture through Canvas(), after FitPicture(); painting only copies the part that changed onto the
+// picture through DrawingCanvas(), after FitPicture(), and only a derived control that keeps that
+// order draws; anyone may read the canvas. Painting only copies the part that changed onto the
 // screen. The picture has the screen's own pixels: those the window shows the control on, at its
 // device pixel ratio. How the pixels reach the screen is the presenter's business (Presenter.h).
 
@@ -22,9 +23,12 @@ public:
     // (creating it the first time), keeping what fits of its old pixels. At a new ratio those are stretched:
     // RatioChanged is sent, once, so that the graph is drawn anew. Called where a drawing starts.
     void FitPicture();
-    // The canvas of the picture as it stands.
-    TCanvas &Canvas() { return FCanvas; }
+    // The canvas as it stands, to read: the picture as written so far, the pen, the position, the
+    // ratio.
     const TCanvas &Canvas() const { return FCanvas; }
+    // Writes what the canvas keeps back into the picture, as a paint does first: afterwards
+    // Canvas().Picture() holds everything drawn.
+    void FlushPicture();
     // Paints what changed in the picture at once, without going through the event loop.
     void Repaint();
     // The logical pixels (of this control) that cover a rectangle of device pixels of the picture.
@@ -40,6 +44,9 @@ signals:
     void RatioChanged();
 
 protected:
+    // The canvas to draw on: only after FitPicture().
+    TCanvas &DrawingCanvas() { return FCanvas; }
+
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;

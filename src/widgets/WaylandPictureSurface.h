@@ -3,35 +3,30 @@
 // window, for the synchronous repaints. Qt 6.4 paints a window into a fresh buffer whenever the
 // compositor still holds the last one (a compositor that reads the client's memory holds it until the
 // next commit) and first copies the whole last buffer into it: 14 MB a frame for a maximised window at
-// a scale of 2. This surface keeps two or three buffers of the picture's size and copies into the one
-// it sends only what changed since that buffer was last sent; the window's own pixels catch up when
+// a scale of 2. This surface keeps two or three buffers of the picture's size (TWaylandBufferPool) and
+// copies into the one it sends only what changed since that buffer was last sent; the window's own pixels catch up when
 // the event loop next paints, and the surface is taken away with that commit of the window.
 // Nothing here runs on other platforms: Create() returns null there.
 
-#include <QImage>
 #include <QPoint>
 #include <QRect>
-#include <QRegion>
-#include <QString>
+#include <QSize>
 
 #include <memory>
-#include <vector>
 
+class QImage;
 class QWidget;
+class TWaylandBufferPool;
+class TWaylandOutputWatch;
 struct wl_buffer;
 struct wl_compositor;
 struct wl_display;
 struct wl_event_queue;
-struct wl_output;
 struct wl_registry;
 struct wl_shm;
 struct wl_subcompositor;
 struct wl_subsurface;
 struct wl_surface;
-struct wp_fractional_scale_manager_v1;
-struct wp_fractional_scale_v1;
-struct zxdg_output_manager_v1;
-struct zxdg_output_v1;
 
 // On by default; off only to measure what the surface saves.
 void UseWaylandOwnSurface(bool on);
@@ -64,48 +59,18 @@ public:
     void Reset();
 
 private:
-    struct TBuffer {
-        wl_buffer *Buffer = nullptr;
-        unsigned char *Pixels = nullptr;
-        size_t Bytes = 0;
-        int Stride = 0;
-        bool Busy = false; // sent, and not yet released by the compositor
-        QRegion Stale;     // device pixels of the picture this buffer does not hold yet
-    };
-
-    // An output as the compositor describes it: its mode (device pixels) and its logical size.
-    struct TOutput {
-        unsigned Name = 0; // the registry's
-        wl_output *Output = nullptr;
-        zxdg_output_v1 *XdgOutput = nullptr;
-        QSize Mode;
-        QSize Logical;
-        bool Turned = false; // by 90 or 270 degrees: the mode's width is the logical height
-        QString Label;       // xdg-output's name for it, as Qt names its screen
-    };
-
-    TWaylandPictureSurface() = default;
-    // Whether the compositor shows the window at a whole multiple of its logical pixels: Qt 6.4
-    // draws at a whole buffer scale (2 at 125 % or 150 %) and the compositor scales that down, at a
-    // sub-pixel phase of its own; the own surface would sample the picture at another one.
-    bool WholeScale(QWidget *control);
-    void AddOutput(unsigned name, unsigned version);
-    void DescribeOutput(TOutput &output);
+    TWaylandPictureSurface();
     bool Connect();
-    void Dispatch();
     // The parent surface the sub-surface hangs on, made anew when Qt's window surface changed; null
     // when the window has none.
     bool Attach(QWidget *control);
     void DropSubsurface();
-    void DropBuffers();
-    bool MakeBuffer(QSize device);
-    TBuffer *FreeBuffer(QSize device);
-    // The steps of Show: whether the surface can show the picture now, then the changed pixels into
-    // a free buffer, the surface's scale and opaque region, and the commit.
+    // The steps of Show: whether the surface can show the picture now, then the surface's scale and
+    // opaque region, and the commit of a buffer that holds the picture.
     bool CanShow(QWidget *control, const QImage &picture);
-    static void CopyStale(TBuffer &b, const QImage &picture);
+    bool WholeScale(QWidget *control);
     void Describe(int scale, QSize device);
-    void Commit(TBuffer &b, const QRect &whole);
+    void Commit(wl_buffer *buffer, const QRect &whole);
     static void Global(void *data, wl_registry *registry, unsigned name, const char *interface, unsigned version);
     static void GlobalRemove(void *data, wl_registry *registry, unsigned name);
 
@@ -117,22 +82,16 @@ private:
     wl_subcompositor *Subcompositor = nullptr;
     wl_shm *Shm = nullptr;
     unsigned CompositorVersion = 0;
-    wp_fractional_scale_manager_v1 *FractionalScales = nullptr;
-    zxdg_output_manager_v1 *XdgOutputs = nullptr;
-    unsigned XdgOutputVersion = 0;
-    std::vector<std::unique_ptr<TOutput>> Outputs;
+    std::unique_ptr<TWaylandOutputWatch> Outputs; // the window's scale
+    std::unique_ptr<TWaylandBufferPool> Buffers;  // made once the shared memory is bound
 
     wl_surface *Parent = nullptr;     // Qt's surface of the window
     wl_surface *OwnSurface = nullptr; // ours
     wl_subsurface *Subsurface = nullptr;
-    wp_fractional_scale_v1 *FractionalScale = nullptr; // of the window's surface
-    unsigned PreferredScale = 0;                       // its last preferred scale, in 120ths; 0 before the first
-    QPoint Position;                                   // sent, in the parent's surface coordinates (logical pixels)
-    bool Placed = false;                               // sent for this sub-surface, so carried by the window's commit
-    int Scale = 0;                                     // the buffer scale last sent
-    QSize OpaqueSize;                                  // logical pixels
-    QRect Unshown;                                     // device pixels changed since the surface was last shown
+    QPoint Position;     // sent, in the parent's surface coordinates (logical pixels)
+    bool Placed = false; // sent for this sub-surface, so carried by the window's commit
+    int Scale = 0;       // the buffer scale last sent
+    QSize OpaqueSize;    // logical pixels
+    QRect Unshown;       // device pixels changed since the surface was last shown
     bool FShown = false;
-    std::vector<std::unique_ptr<TBuffer>> Buffers;
-    QSize BufferSize;
 };

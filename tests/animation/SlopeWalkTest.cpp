@@ -30,7 +30,7 @@ struct Rig {
         graph->SetScale(40);
         graph->FillBackground(0xF0FFF0);
     }
-    QImage picture() const { return Drawn(graph->Canvas()).copy(); }
+    QImage picture() const { return Drawn(graph->Canvas()); }
 };
 
 // The cursor as applying the coefficients leaves it at x.
@@ -43,11 +43,12 @@ TAnimationCursor CursorAt(double x)
     return c;
 }
 
-// What a step leaves for good: the thick axis and F pieces and the trace piece, in copy mode.
+// What a step leaves for good: the thick axis and F pieces and the trace piece, in copy mode, drawn
+// on a fresh rig, whose picture is the one the step began on.
 QImage Lasting(const QImage &before, double x0, double x1)
 {
     Rig r;
-    const_cast<QImage &>(Drawn(r.graph->Canvas())) = before.copy();
+    EXPECT_EQ(r.picture(), before) << "the step began on another picture than a fresh rig's";
     TMyImage &g = *r.graph;
     g.SetPenWidth(3);
     g.SetPenColor(clBlack);

@@ -31,7 +31,7 @@ QImage Expected(const std::vector<Segment> &lines)
     Surface s = MakeSurface();
     for (const Segment &l : lines)
         s.image->DrawLine(l[0], l[1], l[2], l[3]);
-    return Drawn(s.image->Canvas()).copy();
+    return Drawn(s.image->Canvas());
 }
 
 std::vector<Segment> Ticks(Segment axis, int from, int to, bool onX)
@@ -100,7 +100,7 @@ TEST(Grid, LineAtEveryIntegerAcrossTheExtent)
 TEST(Grid, BoundsBeyondThirtyTwoBitsAreRaisedWhereTheyAreConverted)
 {
     Surface s = MakeSurface();
-    const QImage blank = Drawn(s.image->Canvas()).copy();
+    const QImage blank = Drawn(s.image->Canvas());
     EXPECT_THROW(s.image->DrawGrid(-3e9, 1, -1, 1), ERangeError); // before any line
     EXPECT_EQ(Drawn(s.image->Canvas()), blank);
 

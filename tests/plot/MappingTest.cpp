@@ -43,7 +43,7 @@ TEST(Mapping, OffTheThirtyTwoBitGridIsRaisedAndNothingIsDrawn)
 {
     Surface s = MakeSurface(200, 100);
     s.image->FillBackground(clWhite);
-    const QImage before = Drawn(s.image->Canvas()).copy();
+    const QImage before = Drawn(s.image->Canvas());
     EXPECT_THROW(s.image->DrawLine(0, 0, 0, -1e8), ERangeError);
     EXPECT_THROW(s.image->DrawLine(0, 0, 1e300, 0), EInvalidOp);
     EXPECT_EQ(Drawn(s.image->Canvas()), before);
@@ -65,19 +65,19 @@ TEST(Origin, AnOverflowingOffsetChangesNothing)
 TEST(Background, LeavesBrushPenAndPositionAlone)
 {
     Surface s = MakeSurface(30, 20);
-    TCanvas &canvas = s.image->Canvas();
-    canvas.SetBrushColor(0x123456);
-    canvas.SetBrushStyle(bsClear);
+    const TCanvas &canvas = s.image->Canvas();
     s.image->SetPenColor(clRed);
     s.image->SetPenWidth(3);
     s.image->SetPenStyle(psDot);
     s.image->SetPenMode(pmNotXor);
-    canvas.MoveTo(7, 8);
+    const TDevicePoint at(7, 8);
+    s.image->DrawDevicePolyline(&at, 1); // a move alone
     s.image->FillBackground(0xF0FFF0);
     EXPECT_EQ(Drawn(canvas).pixel(0, 0), qRgb(240, 255, 240));
     EXPECT_EQ(Drawn(canvas).pixel(29, 19), qRgb(240, 255, 240));
-    EXPECT_EQ(canvas.Brush().Color, 0x123456u);
-    EXPECT_EQ(canvas.Brush().Style, bsClear);
+    // The brush as the canvas made it: nothing but a fill sets it, and the fill puts it back.
+    EXPECT_EQ(canvas.Brush().Color, clWhite);
+    EXPECT_EQ(canvas.Brush().Style, bsSolid);
     EXPECT_EQ(canvas.Pen().Color, clRed);
     EXPECT_EQ(canvas.Pen().Width, 3);
     EXPECT_EQ(canvas.Pen().Style, psDot);

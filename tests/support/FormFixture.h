@@ -55,7 +55,7 @@ public:
         return Form->findChild<T *>(QString::fromLatin1(name));
     }
     TMyImage *graph() const { return find<TMyImage>("Graph"); }
-    const QImage &picture() const { return Drawn(graph()->Canvas()); }
+    QImage picture() const { return Drawn(graph()->Canvas()); }
     QString text(const char *edit) const { return find<QLineEdit>(edit)->text(); }
 
     // The scene and the trace drawn afresh on a surface of the same size, origin and scale, at the
@@ -92,7 +92,7 @@ public:
         fresh->SetPenColor(clRed);
         fresh->SetPenWidth(3);
         fresh->PlotFunction(EvalSlope, v.ViewLeft, cursor);
-        return Drawn(fresh->Canvas()).copy();
+        return Drawn(fresh->Canvas());
     }
 
     // Moves the focus as a click would, so that the box it leaves sees a real exit.

@@ -476,14 +476,14 @@ void TestScale::curveVerticesLieAtTheExactPositions()
         QVERIFY2(std::abs(at.X - end.x()) <= 0.5 && std::abs(at.Y - end.y()) <= 0.5, qPrintable(QString::number(n)));
         // The first vertex is the first pixel the segment paints, when it has any length.
         const QPoint first(int(std::lround(start.x())), int(std::lround(start.y())));
-        if (TDevicePoint(first) != at && Drawn(s.image->Canvas()).rect().contains(first)) {
+        const QImage picture = Drawn(s.image->Canvas());
+        if (TDevicePoint(first) != at && picture.rect().contains(first)) {
             bool near = false; // a tie may fall on either side
             for (int dy = -1; dy <= 1; ++dy)
                 for (int dx = -1; dx <= 1; ++dx) {
                     const QPoint p = first + QPoint(dx, dy);
                     near |= std::abs(p.x() - start.x()) <= 0.5 && std::abs(p.y() - start.y()) <= 0.5 &&
-                            Drawn(s.image->Canvas()).rect().contains(p) &&
-                            Drawn(s.image->Canvas()).pixel(p) == 0xff0000ffu;
+                            picture.rect().contains(p) && picture.pixel(p) == 0xff0000ffu;
                 }
             QVERIFY2(near, qPrintable(QString::number(n)));
         }
@@ -734,7 +734,7 @@ void TestScale::marksOfAnotherRatioAreNotErasedOnTheNewPicture()
         QImage picture() const
         {
             s.image->FitPicture();
-            return Drawn(s.image->Canvas()).copy();
+            return Drawn(s.image->Canvas());
         }
     };
     auto make = [] {
@@ -815,10 +815,7 @@ void TestScale::theWindowShowsTheWalkedStretchWhereItsPiecesAreStraight()
         f.find<QLineEdit>(boxes[i])->setText(coefficients[i]);
     TOnScreen on;
     QTRY_VERIFY2((on = FindOnScreen(*f.graph(), f.picture())).Missing.isEmpty(), qPrintable(on.Missing));
-    auto written = [&] {
-        TCanvas copy = f.graph()->Canvas();
-        return Drawn(copy).copy();
-    };
+    auto written = [&] { return Drawn(f.graph()->Canvas()); };
     QImage previous;
     double slideAt = std::nan("");
     int frames = 0;
