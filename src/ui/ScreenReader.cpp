@@ -33,6 +33,14 @@ void OnReply(QDBusConnection bus, const QDBusMessage &call, QObject *context,
     });
 }
 
+// An application too busy to answer in time (a reader asking this very program, say) is not a "no";
+// any other error is: the application is gone, or it is not an accessible one.
+bool TimedOut(const QDBusMessage &reply)
+{
+    return reply.type() == QDBusMessage::ErrorMessage &&
+           reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply");
+}
+
 bool ReplyIsTrue(const QDBusMessage &reply)
 {
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
@@ -80,13 +88,13 @@ void TScreenReaderWatch::AskApplications(const QString &address)
 {
     QDBusConnection bus = QDBusConnection::connectToBus(address, WatchConnection);
     if (!bus.isConnected())
-        return Answer(false);
+        return Lost();
     const QDBusMessage children = QDBusMessage::createMethodCall(
         QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root"),
         QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren"));
     OnReply(bus, children, this, [this, bus](const QDBusMessage &reply) {
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return Answer(false);
+            return bus.isConnected() ? Answer(false) : Lost();
         QList<std::pair<QString, QDBusObjectPath>> applications;
         const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
         list.beginArray();
@@ -108,15 +116,25 @@ void TScreenReaderWatch::AskApplications(const QString &address)
             QDBusMessage name = QDBusMessage::createMethodCall(service, path.path(), Properties, QStringLiteral("Get"));
             name << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
             OnReply(bus, name, this, [this](const QDBusMessage &reply) {
-                if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-                    Unanswered = true; // busy (a reader asking this program, say): not a "no"
-                else if (IsScreenReader(reply.arguments().first().value<QDBusVariant>().variant().toString()))
+                if (TimedOut(reply))
+                    Unanswered = true;
+                else if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
+                         IsScreenReader(reply.arguments().first().value<QDBusVariant>().variant().toString()))
                     Found = true;
                 if (--Waiting == 0)
                     Answer(Found || (Unanswered && FRuns));
             });
         }
     });
+}
+
+// The accessibility bus could not be reached, or is gone (restarted with the desktop's accessibility,
+// at another address): its connection and address are let go, so that the next question asks anew.
+void TScreenReaderWatch::Lost()
+{
+    QDBusConnection::disconnectFromBus(WatchConnection);
+    BusAddress.clear();
+    Answer(false);
 }
 
 void TScreenReaderWatch::Answer(bool runs)

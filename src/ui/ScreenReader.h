@@ -6,7 +6,8 @@
 // switched on), or else a screen reader among the applications on the accessibility bus (Orca 43 sets
 // no status of its own when started otherwise; it registers there as "orca"). The answer is kept and
 // asked again at most every few seconds; until the first one comes, none runs. An application that
-// does not answer in time (a reader busy asking this very program) keeps the last answer.
+// does not answer in time (a reader busy asking this very program) keeps the last answer; one that
+// answers with an error is not a reader. A bus that cannot be reached is asked for anew next time.
 
 #include <QString>
 #include <QElapsedTimer>
@@ -24,6 +25,7 @@ public:
 private:
     void Ask();
     void AskApplications(const QString &address);
+    void Lost();
     void Answer(bool runs);
 
     bool FRuns = false;

@@ -85,8 +85,8 @@ std::string Joined(const std::vector<std::string> &phonemes)
 // the cases where the voice changes a digit next to the point, and random ones.
 std::vector<std::string> Decimals()
 {
-    std::vector<std::string> decimals = {"0.5", "0.2",   "2.29",  "2.2125", "4.4125", "6.8375", "12.5",  "15.75",
-                                         "1.1", "8.8",   "10.05", "20.5",   "22.25",  "100.2",  "102.5", "105.05",
+    std::vector<std::string> decimals = {"0.5", "0.2",   "2.29",  "2.2125", "4.4125", "6.8375", "12.5",   "15.75",
+                                         "1.1", "8.8",   "10.05", "20.5",   "22.25",  "100.2",  "102.5",  "105.05",
                                          "0.1", "0.01",  "6.25",  "300.5",  "1000.2", "1002.5", "9999.9", "0.0625",
                                          "3.3", "0.125", "5.5",   "7.02",   "99.99",  "0.0001"};
     std::mt19937 random(20261218);

@@ -38,9 +38,9 @@ inline QString SpokenDecimal(QString said)
         return {};
     if (point < 0)
         return sign + whole;
-    static const QStringList words = {QStringLiteral("ゼロ"), QStringLiteral("イチ"), QStringLiteral("ニー"),
-                                      QStringLiteral("サン"), QStringLiteral("ヨン"), QStringLiteral("ゴー"),
-                                      QStringLiteral("ロク"), QStringLiteral("ナナ"), QStringLiteral("ハチ"),
+    static const QStringList words = {QStringLiteral("ゼロ"),  QStringLiteral("イチ"), QStringLiteral("ニー"),
+                                      QStringLiteral("サン"),  QStringLiteral("ヨン"), QStringLiteral("ゴー"),
+                                      QStringLiteral("ロク"),  QStringLiteral("ナナ"), QStringLiteral("ハチ"),
                                       QStringLiteral("キュー")};
     QString fraction = said.mid(point + 1);
     if (fraction == QStringLiteral("ニ"))
