@@ -223,6 +223,58 @@ TEST(Narration, SaysWhereTheWalkComesBackIntoTheBand)
     EXPECT_EQ(rest(13, 60000), QStringLiteral("マイナス 4 上り坂 表示範囲に戻りました"));
 }
 
+// F = x² + 9.985 lies in the band (|y| < 10) only for |x| < 0.13 and turns at 0: the start comes after a
+// stretch walked without a rest, and F leaves the band right after the turn. What the band does is said
+// with the key moment of the same rest.
+TEST(Narration, TheBandIsSaidWithTheKeyMomentOfItsRest)
+{
+    SetCoefficients(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"),
+                    QStringLiteral("9.985"), QStringLiteral("1"));
+    TWalkNarrator narrator;
+    narrator.Start(-5);
+    const TViewBand view{-5, 5, -9, 9};
+    auto rest = [&](long long steps, qint64 now) { return narrator.Rested(WalkPosition(-5, steps), view, now); };
+    EXPECT_EQ(rest(49, 0), QStringLiteral("マイナス 5 から始めます 表示範囲に戻りました")); // x = -0.1
+    EXPECT_EQ(rest(50, 60000), QString()); // x = 0: the unit 0 is said no more, the turn is at hand
+    EXPECT_EQ(rest(51, 120000), QStringLiteral("0 で極小 この先は表示範囲の外です"));
+}
+
+// A whole unit is said where the walk, at the pace of its slides, reaches the next turning point only
+// after the voice has said it, however few advances away the turn is; not where it reaches it sooner.
+// F = x² - bx turns at b/2; from the rest 1.0875, every rest has a slide (F is in view).
+struct UnitCase {
+    const char *name;
+    const char *b;
+    bool said;
+};
+
+class UnitBeforeATurn : public testing::TestWithParam<UnitCase> {};
+
+TEST_P(UnitBeforeATurn, IsSaidWhenItEndsBeforeTheWalkGetsThere)
+{
+    SetCoefficients(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"),
+                    QStringLiteral("-") + QLatin1String(GetParam().b), QStringLiteral("0"), QStringLiteral("1"));
+    TWalkNarrator narrator;
+    narrator.Start(-0.4125);
+    const TViewBand view{-0.4125, 5, -9, 9};
+    narrator.Rested(WalkPosition(-0.4125, 1), view, 0); // the start
+    for (long long step = 2; step < 15; ++step)
+        narrator.Rested(WalkPosition(-0.4125, step), view, 1000 * step);          // all said long ago
+    const QString unit = narrator.Rested(WalkPosition(-0.4125, 15), view, 60000); // x = 1.0875
+    EXPECT_EQ(unit == QStringLiteral("1 下り坂"), GetParam().said) << unit.toStdString();
+    // The estimate the narrator went by, against eight slides before the turn at 1.95 and four before 1.55.
+    const qint64 speaking = TWalkNarrator::SpeakingMs(QStringLiteral("1 下り坂"));
+    EXPECT_LE(speaking, 8 * SlideMs);
+    EXPECT_GT(speaking, 4 * SlideMs);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Turns, UnitBeforeATurn, testing::Values(
+    UnitCase{"turn_nine_advances_ahead", "3.9", true},
+    UnitCase{"turn_five_advances_ahead", "3.1", false}),
+    [](const testing::TestParamInfo<UnitCase> &info) { return std::string(info.param.name); });
+// clang-format on
+
 // F = x² - 2.06x turns at x = 1.03, between the rests 0.9875 and 1.0875, on the same stretch as the
 // whole unit 1: both are said, the unit first, as they come.
 TEST(Narration, AWholeUnitAtARestWithATurningPointIsSaidWithIt)

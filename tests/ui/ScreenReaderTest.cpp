@@ -169,8 +169,8 @@ private slots:
     {
         TFakeApplication error(A11yBusAddress(), QStringLiteral("fake-error"), QString());
         QVERIFY(error.Embedded);
-        auto orca = std::make_unique<TFakeApplication>(A11yBusAddress(), QStringLiteral("fake-orca"),
-                                                       QStringLiteral("orca"));
+        auto orca =
+            std::make_unique<TFakeApplication>(A11yBusAddress(), QStringLiteral("fake-orca"), QStringLiteral("orca"));
         QVERIFY(orca->Embedded);
         QTRY_VERIFY_WITH_TIMEOUT(Watch->Runs(), AnswerWithinMs);
         orca.reset();
