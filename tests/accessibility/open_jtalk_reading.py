@@ -36,11 +36,24 @@ def phonemes(text):
     return _read[text]
 
 
-def number_run(handed, number):
-    """Where, in Open JTalk's phonemes for HANDED, the phonemes of NUMBER (plain decimal, "6.8375",
-    no sign) written alone stand as a contiguous run: (start, end) in phonemes(handed), or None."""
-    text, run = phonemes(handed), phonemes(number)
-    for start in range(len(text) - len(run) + 1):
-        if text[start:start + len(run)] == run:
+def reading(pieces):
+    """Open JTalk's phonemes for a text handed to it in PIECES, each read on its own (a pause between)."""
+    said = []
+    for piece in pieces:
+        said += (['pau'] if said else []) + phonemes(piece)
+    return said
+
+
+def number_run(said, number):
+    """Where, in the phonemes SAID, the phonemes of NUMBER (plain decimal, "6.8375", no sign) written
+    alone stand as a contiguous run: (start, end), or None."""
+    run = phonemes(number)
+    for start in range(len(said) - len(run) + 1):
+        if said[start:start + len(run)] == run:
             return start, start + len(run)
     return None
+
+
+def spelled(said):
+    """Phonemes to read: a space between two, a pause as "|" ("m a i n a s u | y o N t e N …")."""
+    return ' '.join('|' if p == 'pau' else p for p in said)
