@@ -65,13 +65,19 @@ def significant_digits(number):
     return len(whole.lstrip('0').rstrip('0'))
 
 
-def press(button):
-    """A pointer click at the button's centre through XTest, as Orca's click command makes one: Orca
-    sees it and stops what it is saying, as on a desktop."""
+def centre(button):
+    """The button's centre on the screen, asked before the walk: while it runs, each question waits
+    for a step to end."""
     box = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    x, y = box.x + box.width // 2, box.y + box.height // 2
+    return box.x + box.width // 2, box.y + box.height // 2
+
+
+def press(point):
+    """A pointer click at POINT through XTest, as Orca's click command makes one: Orca sees it and
+    stops what it is saying, as on a desktop. Returns when it was made."""
     clicks.append(time.time())
-    subprocess.run(['xdotool', 'mousemove', str(x), str(y), 'click', '1'], check=True)
+    subprocess.run(['xdotool', 'mousemove', str(point[0]), str(point[1]), 'click', '1'], check=True)
+    return clicks[-1]
 
 
 clicks = []
@@ -224,24 +230,22 @@ def walk(velkari):
     found = re.search(rf'表示範囲は x が {SPOKEN} から {SPOKEN} まで', graph.description)
     if check('the description gives the range of x in words', found, graph.description):
         graph_range = value(found.group(1)), value(found.group(2))
+    run_at, stop_at = centre(run), centre(stop_button)
     # A student presses Run once Orca has finished greeting.
     wait_for(lambda: speech.quiet() and speech.said, 30)
     listen(30)
 
-    moments['run'] = time.time()
-    press(run)
+    moments['run'] = press(run_at)
     pump(8)  # running, as a student listens
     listen(20)
-    moments['stop'] = time.time()
-    press(stop_button)
+    moments['stop'] = press(stop_at)
     paused = wait_for(lambda: '一時停止中' in graph.description and graph.description, 20)
     at = paused and re.search(rf'カーソルは x = {SPOKEN} にあります', paused)
     if check('the walk pauses, the cursor said in words', at, graph.description):
         pause_x = value(at.group(1))
     pump(3)
     listen(20)
-    moments['continue'] = time.time()
-    press(stop_button)  # now 続行
+    moments['continue'] = press(stop_at)  # now 続行
     check('the walk ends at the right edge', wait_for(lambda: '右端で終わりました' in graph.description, 400),
           graph.description)
     pump(3)
@@ -311,7 +315,8 @@ def in_time(rows, said):
               + (f'{s.ended - run:.1f}' if s.ended else '-') + (' cut off' if s.cut else '') + ': ' + s.text)
     lost = [text for text, _, match in rows if not match or match.begun is None]
     check('every announcement reaches the voice', not lost, lost)
-    check('no announcement is cut off', not [t for t, _, m in rows if m and m.cut], [t for t, _, m in rows if m and m.cut])
+    check('no announcement is cut off', not [t for t, _, m in rows if m and m.cut],
+          [t + (' (by a click)' if by_click(m) else '') for t, _, m in rows if m and m.cut])
     press = {'start': moments.get('run'), 'pause': moments.get('stop'), 'continue': moments.get('continue')}
 
     def late(kinds, seconds):
@@ -331,6 +336,11 @@ def in_time(rows, said):
           f'ended {last - ends[-1]:.1f} s after the end was shown' if ends and last and not unended
           else f'end shown: {bool(ends)}, never ended: {unended}')
     return True
+
+
+def by_click(message):
+    """Whether MESSAGE was cut off by Orca stopping its speech at a click (within 1 s of it)."""
+    return message.cut and any(0 <= message.ended - when <= 1 for when in clicks)
 
 
 def numbers_heard(rows):
@@ -367,7 +377,8 @@ def print_table(rows, readings):
     for (text, when, match), phonemes_cell in zip(rows, readings):
         got = ' / '.join(match.handed).strip() if match and match.handed else ''
         heard_at = 'never reached speech' if not match or match.begun is None else \
-            f'{match.begun - run:.1f} – ' + (f'{match.ended - run:.1f}' if match.ended else '?') + (' (cut off)' if match.cut else '')
+            f'{match.begun - run:.1f} – ' + (f'{match.ended - run:.1f}' if match.ended else '?') + \
+            (' (cut off by a click)' if by_click(match) else ' (cut off)' if match.cut else '')
         table.append(f'| {text} | {got} | {phonemes_cell} | {when - run:.1f} | {heard_at} |')
     print('\n'.join(table))
     keep = os.environ.get('SPEECH_TABLE_KEEP')
