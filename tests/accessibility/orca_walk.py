@@ -74,10 +74,14 @@ def centre(button):
 
 def press(point):
     """A pointer click at POINT through XTest, as Orca's click command makes one: Orca sees it and
-    stops what it is saying, as on a desktop. Returns when it was made."""
+    stops what it is saying, as on a desktop. The button is held 150 ms, as a hand holds it: the
+    AT-SPI registry finds a button by asking for the pointer's state every 100 ms at rest, and misses
+    a press and release that fall between two asks. Returns when the button came up: the click is
+    made, and the program told."""
+    subprocess.run(['xdotool', 'mousemove', str(point[0]), str(point[1])], check=True)
     clicks.append(time.time())
-    subprocess.run(['xdotool', 'mousemove', str(point[0]), str(point[1]), 'click', '1'], check=True)
-    return clicks[-1]
+    subprocess.run(['xdotool', 'mousedown', '1', 'sleep', '0.15', 'mouseup', '1'], check=True)
+    return time.time()
 
 
 clicks = []
