@@ -195,10 +195,11 @@ def main():
 
 
 def clicks_seen(log):
-    """Each click reached Orca as a pointer button press (within 3 s; its log tells the time of day)."""
+    """Each click reached Orca as a pointer button press (within 3 s; its log tells the time of day
+    only)."""
     seen = [int(m.group(1)) * 3600 + int(m.group(2)) * 60 + float(m.group(3))
             for line in open(log, encoding='utf-8', errors='replace')
-            if (m := re.match(r'(\d\d):(\d\d):(\d\d\.\d+) - OBJECT EVENT: mouse:button:1p', line))]
+            if (m := re.match(r'(\d\d):(\d\d):(\d\d\.\d+) - .*\bmouse:button:1p', line))]
 
     def of_day(when):
         t = time.localtime(when)
