@@ -96,9 +96,10 @@ def check_tree(app):
 
 def check_view(app, graph):
     text = graph.description
+    said = re.search(r'元の関数 F は \(1 x の 4 乗 プラス 1 x の 3 乗 マイナス 9 x の 2 乗 マイナス 9 x プラス 0\) かける '
+                     + NUMBER, text)
     check('the description says F in words: powers said, signs folded into the operators',
-          '元の関数 F は (1 x の 4 乗 プラス 1 x の 3 乗 マイナス 9 x の 2 乗 マイナス 9 x プラス 0) かける 0.1' in text,
-          text)
+          said and value(said.group(1)) == 0.1, text)
     ranges = re.search(rf'x が {NUMBER} から {NUMBER} まで、y が {NUMBER} から {NUMBER} まで', text)
     zoom = re.search(r'1 単位あたり ([0-9]+) ピクセル', text)
     if not check('the description gives the ranges and the zoom', ranges and zoom, text):

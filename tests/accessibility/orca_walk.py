@@ -1,11 +1,14 @@
 """Velkari heard through Orca: starts Orca with a debug log, then the program under a Japanese locale,
-and runs a walk through the buttons' press action only (Run, Stop, Continue), as Orca's command that
-clicks the object under review does. What reached the voice, and when, is read from speech-dispatcher's
-log (SPEECH_LOG; started by orca_test.sh with a voice that takes real time), what Orca said from its
-debug log, when each text was shown from the notifications' showing events; all checked against the
-default F worked out here. Prints ok/FAIL lines and the walk's table (announcement, shown, spoken from
-- to, in seconds after Run); exits 1 on a failure, 77 when Orca cannot start. Run inside a D-Bus
-session with an X display:
+checks that its window is the active one (orca_test.sh runs a window manager), and runs a walk by
+clicking Run, Stop and Continue with the pointer (XTest), as Orca's own click command does; each time
+the voice has finished what it was saying, as a student who listens. What reached the voice, when, and
+exactly as the voice got it is read from speech-dispatcher (its log and the texts its module kept;
+started by orca_test.sh with Open JTalk, a voice that takes real time), what Orca said and which clicks
+it saw from its debug log, when each text was shown from the notifications' showing events; all checked
+against the default F worked out here, and every number of a text against Open JTalk's own reading of
+it. Prints ok/FAIL lines and the walk's table (text, what the voice got, its phonemes for each number,
+shown, spoken from - to, in seconds after Run); exits 1 on a failure, 77 when Orca cannot start. Run
+inside a D-Bus session with an X display:
     orca_walk.py PROGRAM SCRATCH_DIR [LOCPATH]
 """
 import os
@@ -19,7 +22,9 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-from reader_tools import SPOKEN, check, descendants, f, finish, value, wait_for
+from open_jtalk_reading import SYMBOL_WORDS, number_run, phonemes, reading, spelled
+from reader_tools import SPOKEN, check, decimal, descendants, f, finish, value, wait_for
+from speech_log import SpeechLog, messages
 
 program, scratch = sys.argv[1], sys.argv[2]
 locpath = sys.argv[3] if len(sys.argv) > 3 else ''
@@ -53,17 +58,44 @@ def turning_points(left, right):
 
 
 def significant_digits(number):
-    number = number.replace(',', '.')
-    if '.' in number:
-        whole, fraction = number.split('.')
+    """Of a plain decimal ("-0.049")."""
+    whole, _, fraction = number.lstrip('-').partition('.')
+    if fraction:
         return len((whole + fraction).lstrip('0'))
-    return len(number.lstrip('0').rstrip('0'))
+    return len(whole.lstrip('0').rstrip('0'))
 
 
-def press(button):
-    action = button.queryAction()
-    names = [action.getName(i).lower() for i in range(action.nActions)]
-    return action.doAction(names.index('press'))
+def centre(button):
+    """The button's centre on the screen, asked before the walk: while it runs, each question waits
+    for a step to end."""
+    box = button.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x + box.width // 2, box.y + box.height // 2
+
+
+def press(point):
+    """A pointer click at POINT through XTest, as Orca's click command makes one: Orca sees it and
+    stops what it is saying, as on a desktop. The button is held 150 ms, as a hand holds it: the
+    AT-SPI registry finds a button by asking for the pointer's state every 100 ms at rest, and misses
+    a press and release that fall between two asks. Returns when the button came up: the click is
+    made, and the program told."""
+    subprocess.run(['xdotool', 'mousemove', str(point[0]), str(point[1])], check=True)
+    clicks.append(time.time())
+    subprocess.run(['xdotool', 'mousedown', '1', 'sleep', '0.15', 'mouseup', '1'], check=True)
+    return time.time()
+
+
+clicks = []
+
+
+def active_window_pid():
+    """The process of the window manager's active window, None when there is none."""
+    root = subprocess.run(['xprop', '-root', '_NET_ACTIVE_WINDOW'], capture_output=True, text=True).stdout
+    window = re.search(r'window id # (0x[0-9a-f]+)', root)
+    if not window or int(window.group(1), 16) == 0:
+        return None
+    owner = subprocess.run(['xprop', '-id', window.group(1), '_NET_WM_PID'], capture_output=True, text=True).stdout
+    pid = re.search(r'= (\d+)', owner)
+    return int(pid.group(1)) if pid else None
 
 
 def start_orca(env, log):
@@ -148,18 +180,38 @@ def main():
     # Orca 43 writes the voice right after the text, Orca 48 after a space: "'text' {'family': ...}".
     said = [m.group(1) for line in open(log, encoding='utf-8', errors='replace') if ' - SPEECH OUTPUT: ' in line
             if (m := re.search(r"SPEECH OUTPUT: '(.*?)'(?=\s*\{|\s*$)", line))]
-    spoken = voiced(speech_log)
+    spoken = messages(speech_log, handed_folder)
     # What Orca meant to say, unless its log lost lines that the voice did say: then the voice's own
     # log, the same texts in the same order, stands in.
-    missing = [v[0] for v in spoken if v[0] not in said]
+    missing = [m.text for m in spoken if m.text not in said]
     if missing:
         print('  Orca\'s log lacks what the voice said (%s): the voice\'s log stands in' % missing)
-        said = [v[0] for v in spoken]
+        said = [m.text for m in spoken]
+    clicks_seen(log)
     heard(said)
-    in_time(texts, spoken)
+    rows = walk_rows(texts, spoken)
+    if in_time(rows, spoken):
+        print_table(rows, numbers_heard(rows))
+
+
+def clicks_seen(log):
+    """Each click reached Orca as a pointer button press (within 3 s; its log tells the time of day
+    only)."""
+    seen = [int(m.group(1)) * 3600 + int(m.group(2)) * 60 + float(m.group(3))
+            for line in open(log, encoding='utf-8', errors='replace')
+            if (m := re.match(r'(\d\d):(\d\d):(\d\d\.\d+) - .*\bmouse:button:1p', line))]
+
+    def of_day(when):
+        t = time.localtime(when)
+        return t.tm_hour * 3600 + t.tm_min * 60 + t.tm_sec + when % 1
+    unseen = [round(when - moments['run'], 1) for when in clicks
+              if not any(0 <= (at - of_day(when)) % 86400 <= 3 for at in seen)]
+    check('Orca sees each click of the pointer', clicks and not unseen, f'clicks at {unseen} s unseen')
 
 
 speech_log = os.path.join(scratch, 'speech', 'speech-dispatcher.log')
+handed_folder = os.path.join(scratch, 'speech', 'handed')
+speech = SpeechLog(speech_log)
 graph_range = None
 pause_x = None
 names = []
@@ -176,28 +228,47 @@ def walk(velkari):
     stop_button = next((n for n in descendants(app) if n.name == '停止'), None)
     if not check('the graph and the buttons Run and Stop are found', graph and run and stop_button):
         return
+    # On a desktop the window a program opens is the active one, and Orca reads its focus changes.
+    check("the program's window is the active one", wait_for(lambda: active_window_pid() == velkari.pid, 20),
+          f'the active window is of process {active_window_pid()}, the program is {velkari.pid}')
     names.extend(n.name for n in descendants(app) if n.name)
     found = re.search(rf'表示範囲は x が {SPOKEN} から {SPOKEN} まで', graph.description)
     if check('the description gives the range of x in words', found, graph.description):
         graph_range = value(found.group(1)), value(found.group(2))
+    run_at, stop_at = centre(run), centre(stop_button)
     # A student presses Run once Orca has finished greeting.
-    wait_for(lambda: (said := voiced(speech_log)) and all(s[3] for s in said), 30)
+    wait_for(lambda: speech.quiet() and speech.said, 30)
+    listen(30)
 
-    moments['run'] = time.time()
-    press(run)
+    moments['run'] = press(run_at)
     pump(8)  # running, as a student listens
-    moments['stop'] = time.time()
-    press(stop_button)
+    listen(20)
+    moments['stop'] = press(stop_at)
     paused = wait_for(lambda: '一時停止中' in graph.description and graph.description, 20)
     at = paused and re.search(rf'カーソルは x = {SPOKEN} にあります', paused)
     if check('the walk pauses, the cursor said in words', at, graph.description):
         pause_x = value(at.group(1))
     pump(3)
-    moments['continue'] = time.time()
-    press(stop_button)  # now 続行
+    listen(20)
+    moments['continue'] = press(stop_at)  # now 続行
     check('the walk ends at the right edge', wait_for(lambda: '右端で終わりました' in graph.description, 400),
           graph.description)
-    pump(8)  # the last words
+    pump(3)
+    listen(30)  # the last words
+
+
+def listen(at_most):
+    """Waits, taking the AT-SPI events meanwhile, until the voice has said all it had and been silent
+    for a second, as a student who listens before pressing: a click stops Orca's speech."""
+    since = []
+
+    def silent():
+        if not speech.quiet():
+            since.clear()
+            return False
+        since[:] = since or [time.monotonic()]
+        return time.monotonic() - since[0] >= 1
+    wait_for(silent, at_most)
 
 
 def shown_texts():
@@ -212,38 +283,12 @@ def shown_texts():
     return sorted(texts, key=lambda t: t[0])
 
 
-def voiced(path):
-    """What the voice said, from speech-dispatcher's log: [text, queued, begun, ended, cut off], in the
-    order said. Messages are handed to the voice in the order queued; a BEGIN, then an END or a STOP,
-    belongs to the last one handed over."""
-    stamp = re.compile(r'^\[\w+ (\w+ +\d+ [\d:]+ \d+) : (\d+)\]')
-    queued, said, current = [], [], None
-    for line in open(path, encoding='utf-8', errors='replace'):
-        m = stamp.match(line)
-        if not m:
-            continue
-        at = time.mktime(time.strptime(m.group(1), '%b %d %H:%M:%S %Y')) + int(m.group(2)) / 1e6
-        if (q := re.search(r'Queueing message \|(.*)\| with priority', line)):
-            text = re.sub(r'<[^>]*>', '', q.group(1))
-            text = text.replace('&lt;', '<').replace('&gt;', '>').replace('&quot;', '"').replace('&apos;', "'")
-            queued.append([text.replace('&amp;', '&'), at, None, None, False])
-        elif 'Module speak!' in line and queued:
-            current = queued.pop(0)
-            said.append(current)
-        elif current and '|701 BEGIN' in line:
-            current[2] = at
-        elif current and ('|702 END' in line or '|703 STOP' in line):
-            current[3], current[4] = at, '703' in line
-            current = None
-    return said
-
-
 def kind_of(text):
     if '始めます' in text:
         return 'start'
-    if '停止' in text:
+    if re.search(r'で(?:一時)?停止', text):
         return 'pause'
-    if '続け' in text or '続行' in text:
+    if re.search(r'続けます|続行します', text):
         return 'continue'
     if '終わりました' in text:
         return 'end'
@@ -252,42 +297,98 @@ def kind_of(text):
     return 'routine'
 
 
-def in_time(texts, said):
-    """Every text shown reaches the voice, and in time: each begins within 2 s of its moment (the press
-    for the start, the pause and the continuation; for the rest when it was shown), none is cut off,
-    and the speech of the walk ends within 3 s of the walk's end."""
-    run = moments.get('run')
-    if not check('the walk was timed', run and texts and said, (run, len(texts), len(said))):
-        return
-    for text, queued, begun, ended, cut in said:
-        print(f'  voiced: {queued - run:.1f} queued, ' + (f'{begun - run:.1f}' if begun else '-') + ' - '
-              + (f'{ended - run:.1f}' if ended else '-') + (' cut off' if cut else '') + ': ' + text)
+def walk_rows(texts, said):
+    """Each text shown, when, and the message of the voice that said it (None if none did)."""
     rows, free = [], list(said)
     for when, text in texts:
-        match = next((s for s in free if text and text.replace(' ', '') in s[0].replace(' ', '')), None)
+        match = next((s for s in free if text and text.replace(' ', '') in s.text.replace(' ', '')), None)
         if match:
             free.remove(match)
         rows.append((text, when, match))
-    table = ['| announcement | shown | spoken from - to |', '|---|---|---|']
-    for text, when, match in rows:
-        heard_at = 'never reached speech' if not match or match[2] is None else \
-            f'{match[2] - run:.1f} - ' + (f'{match[3] - run:.1f}' if match[3] else '?') + (' (cut off)' if match[4] else '')
-        table.append(f'| {text} | {when - run:.1f} | {heard_at} |')
+    return rows
+
+
+def in_time(rows, said):
+    """Every text shown reaches the voice, in time and whole: the pause and the continuation begin
+    within 1 s of their press, the start within 2 s of its press, the rest within 2 s of being shown;
+    none is cut off; and the speech of the walk ends within 3 s of the walk's end."""
+    run = moments.get('run')
+    if not check('the walk was timed', run and rows and said, (run, len(rows), len(said))):
+        return False
+    for s in said:
+        print(f'  voiced: {s.queued - run:.1f} queued, ' + (f'{s.begun - run:.1f}' if s.begun else '-') + ' - '
+              + (f'{s.ended - run:.1f}' if s.ended else '-') + (' cut off' if s.cut else '') + ': ' + s.text)
+    lost = [text for text, _, match in rows if not match or match.begun is None]
+    check('every announcement reaches the voice', not lost, lost)
+    check('no announcement is cut off', not [t for t, _, m in rows if m and m.cut],
+          [t + (' (by a click)' if by_click(m) else '') for t, _, m in rows if m and m.cut])
+    press = {'start': moments.get('run'), 'pause': moments.get('stop'), 'continue': moments.get('continue')}
+
+    def late(kinds, seconds):
+        return [(text, round(match.begun - press.get(kind_of(text), when), 1)) for text, when, match in rows
+                if kind_of(text) in kinds and match and match.begun is not None
+                and match.begun - press.get(kind_of(text), when) > seconds]
+    check('the start, each turning point, the end and the rest begin to be spoken within 2 s of their moment',
+          not (slow := late(('start', 'turn', 'end', 'routine'), 2)), slow)
+    check('the pause and the continuation begin to be spoken within 1 s of the press',
+          not (slow := late(('pause', 'continue'), 1)), slow)
+    ends = [when for text, when, _ in rows if kind_of(text) == 'end']
+    # The walk's speech: what was queued until its end was shown (a focus moving there with it).
+    walk_speech = [s for s in said if ends and run <= s.queued <= ends[-1] + 1]
+    unended = [s.text for s in walk_speech if s.ended is None]
+    last = max((s.ended for s in walk_speech if s.ended), default=None)
+    check('the speech of the walk ends within 3 s of its end', ends and last and not unended and last - ends[-1] <= 3,
+          f'ended {last - ends[-1]:.1f} s after the end was shown' if ends and last and not unended
+          else f'end shown: {bool(ends)}, never ended: {unended}')
+    return True
+
+
+def by_click(message):
+    """Whether MESSAGE was cut off by Orca stopping its speech at a click (within 1 s of it)."""
+    return message.cut and any(0 <= message.ended - when <= 1 for when in clicks)
+
+
+def numbers_heard(rows):
+    """Each number of a text as the voice read what it was handed (Open JTalk's phonemes) holds the
+    phonemes of that number written alone, in plain decimal; and no punctuation was turned into a
+    word on the way. Returns, for each row, the voice's phonemes for its numbers."""
+    cells, misread, symbols = [], [], []
+    for text, _, match in rows:
+        if not match or not match.handed:
+            cells.append('')
+            continue
+        said = reading(match.handed)
+        parts = []
+        for number in [decimal(m.group(1)).lstrip('-') for m in re.finditer(SPOKEN, text)]:
+            span = number_run(said, number)
+            if span:
+                parts.append(f'{number}: {spelled(said[span[0]:span[1]])}')
+            else:
+                parts.append(f'{number}: not read as {spelled(phonemes(number))}, but {spelled(said)}')
+                misread.append((number, ' / '.join(match.handed).strip()))
+        cells.append('; '.join(parts))
+        if (words := [w.strip() for piece in match.handed for w in SYMBOL_WORDS.findall(piece)]):
+            symbols.append((' / '.join(match.handed).strip(), words))
+    check('every number of a text is heard as the number it is (Open JTalk reads the text the voice got)',
+          not misread, misread)
+    check('no punctuation reaches the voice as a word (マル, テン, ピリオド, ドット, ナカテン)', not symbols, symbols)
+    return cells
+
+
+def print_table(rows, readings):
+    run = moments['run']
+    table = ['| text | what the voice got | its phonemes for the number | shown | heard from – to |',
+             '|---|---|---|---|---|']
+    for (text, when, match), phonemes_cell in zip(rows, readings):
+        got = ' / '.join(match.handed).strip() if match and match.handed else ''
+        heard_at = 'never reached speech' if not match or match.begun is None else \
+            f'{match.begun - run:.1f} – ' + (f'{match.ended - run:.1f}' if match.ended else '?') + \
+            (' (cut off by a click)' if by_click(match) else ' (cut off)' if match.cut else '')
+        table.append(f'| {text} | {got} | {phonemes_cell} | {when - run:.1f} | {heard_at} |')
     print('\n'.join(table))
     keep = os.environ.get('SPEECH_TABLE_KEEP')
     if keep:
         open(keep, 'w', encoding='utf-8').write('\n'.join(table) + '\n')
-    lost = [text for text, _, match in rows if not match or match[2] is None]
-    check('every announcement reaches the voice', not lost, lost)
-    check('no announcement is cut off', not [t for t, _, m in rows if m and m[4]])
-    press = {'start': moments.get('run'), 'pause': moments.get('stop'), 'continue': moments.get('continue')}
-    late = [(text, round(match[2] - press.get(kind_of(text), when), 1)) for text, when, match in rows
-            if match and match[2] is not None and match[2] - press.get(kind_of(text), when) > 2]
-    check('every text begins to be spoken within 2 s of its moment', not late, late)
-    ends = [when for text, when, _ in rows if kind_of(text) == 'end']
-    last = max((s[3] for s in said if s[3]), default=None)
-    check('the speech of the walk ends within 3 s of its end', ends and last and last - ends[-1] <= 3,
-          (ends, last and ends and round(last - ends[-1], 1)))
 
 
 def heard(said):
@@ -296,7 +397,7 @@ def heard(said):
     everything = said + names
     check('no "+ -" is said', not [t for t in everything if re.search(r'[+＋]\s*[-−]', t)])
     check('no exponent notation is said', not [t for t in everything if re.search(r'[0-9][eE][+-]?[0-9]', t)])
-    long_numbers = [n for t in everything for n in re.findall(r'[0-9]+(?:[.,][0-9]+)?', t)
+    long_numbers = [n for t in everything for n in (decimal(m.group(1)) for m in re.finditer(SPOKEN, t))
                     if significant_digits(n) > 5]
     check('no number is said with more than 5 significant digits', not long_numbers, long_numbers)
     folded = {}
@@ -316,12 +417,14 @@ def heard(said):
     if None in (start, pause, resume, end) or graph_range is None:
         return
 
-    # While it runs: where the cursor is, each text after the one before.
+    # While it runs: where the cursor is, each text after the one before. A number ends where a word
+    # follows, after a space or (as written before) a "、".
+    way = '上り坂|下り坂|平ら'
     where = [value(m.group(1)) for t in said[start:pause]
-             if (m := re.search(rf'{SPOKEN} ?(?:から始め|で極|、)', t))]
+             if (m := re.search(rf'{SPOKEN}(?: (?:から始め|で極|{way})|、)', t))]
     check('the walk is heard while running, x increasing',
           len(where) >= 2 and all(a < b for a, b in zip(where, where[1:])), where)
-    units = [(value(m.group(1)), m.group(2)) for t in said for m in re.finditer(rf'{SPOKEN}、(上り坂|下り坂|平ら)', t)]
+    units = [(value(m.group(1)), m.group(2)) for t in said for m in re.finditer(rf'{SPOKEN}[、 ]({way})', t)]
     check('a whole unit of x is heard with the way F goes there',
           units and all(u == round(u) and way == ('上り坂' if f(u) > 0 else '下り坂' if f(u) < 0 else '平ら')
                         for u, way in units), units)

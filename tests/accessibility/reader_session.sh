@@ -7,7 +7,7 @@ python=/usr/bin/python3 # Debian's, which has pyatspi and Orca's modules, whatev
 
 # require_packages WHAT [COMMAND[:PACKAGE]...]: WHAT skipped (exit 77), naming the missing packages,
 # unless the X server, D-Bus, the AT-SPI bus, pyatspi and each COMMAND (from PACKAGE, or a package of
-# the same name) are there.
+# the same name) are there; a COMMAND that is a path is a file the package holds.
 require_packages() {
   local what=$1 command
   shift
@@ -17,7 +17,12 @@ require_packages() {
   [ -x /usr/libexec/at-spi-bus-launcher ] || missing+=(at-spi2-core)
   "$python" -c 'import pyatspi' >/dev/null 2>&1 || missing+=(python3-pyatspi)
   # COMMAND or COMMAND:PACKAGE where the package is named otherwise.
-  for command in "$@"; do command -v "${command%%:*}" >/dev/null 2>&1 || missing+=("${command#*:}"); done
+  for command in "$@"; do
+    case $command in
+      /*) [ -e "${command%%:*}" ] || missing+=("${command#*:}") ;; # a file the package holds
+      *) command -v "${command%%:*}" >/dev/null 2>&1 || missing+=("${command#*:}") ;;
+    esac
+  done
   if [ ${#missing[@]} -gt 0 ]; then
     echo "SKIPPED: missing Debian packages ${missing[*]}: $what did not run."
     exit 77
@@ -42,15 +47,23 @@ in_reader_session() {
 
 # start_speech: a voice of its own for the screen reader, as a student's desktop has one, so that the
 # test hears speech take its real time: a sound server (PulseAudio, a null sink, so nothing is heard and
-# playing takes as long as on a loudspeaker) and speech-dispatcher with only a Japanese stand-in voice
-# from Debian's parts (kakasi turns kanji into hiragana, espeak-ng says them, paplay plays them). Its own
-# configuration, so that a voice installed on the machine (speech-dispatcher-espeak-ng) is not used;
-# its log (level 5: every message queued, begun, ended, stopped) is $scratch/speech/speech-dispatcher.log.
-# Exports SPEECHD_ADDRESS and PULSE_SERVER for the reader.
-speech_packages=(pulseaudio pacat:pulseaudio-utils paplay:pulseaudio-utils speech-dispatcher kakasi espeak-ng)
+# playing takes as long as on a loudspeaker) and speech-dispatcher with only Debian's Japanese voice,
+# Open JTalk: Debian 13's module for it (speech-dispatcher-openjtalk) where installed, otherwise (Debian
+# 12 has none) speech-dispatcher's generic module running open_jtalk and paplay. A configuration of its
+# own, so that a voice installed on the machine (speech-dispatcher-espeak-ng) is not used, with the
+# symbol preprocessing that /etc/speech-dispatcher/speechd.conf sets; its log (level 5: every message
+# queued, handed to the module, begun, ended, stopped) is $scratch/speech/speech-dispatcher.log. The
+# generic module also keeps each text exactly as it hands it to open_jtalk, in a file of
+# $scratch/speech/handed named by the time (seconds since the epoch). Exports SPEECHD_ADDRESS and
+# PULSE_SERVER for the reader.
+openjtalk_dictionary=/var/lib/mecab/dic/open-jtalk/naist-jdic
+openjtalk_voice=/usr/share/hts-voice/nitech-jp-atr503-m001/nitech_jp_atr503_m001.htsvoice
+openjtalk_module=/usr/lib/speech-dispatcher-modules/sd_openjtalk
+speech_packages=(pulseaudio pacat:pulseaudio-utils paplay:pulseaudio-utils speech-dispatcher open_jtalk:open-jtalk
+                 "$openjtalk_dictionary:open-jtalk-mecab-naist-jdic" "$openjtalk_voice:hts-voice-nitech-jp-atr503-m001")
 start_speech() {
   local speech=$scratch/speech
-  mkdir -p "$speech/conf/modules" "$speech/runtime"
+  mkdir -p "$speech/conf/modules" "$speech/runtime" "$speech/handed"
   chmod 700 "$speech/runtime"
   export PULSE_SERVER=unix:$speech/pulse.socket
   HOME=$speech XDG_RUNTIME_DIR=$speech/runtime pulseaudio --daemonize=no -n --exit-idle-time=-1 \
@@ -62,30 +75,39 @@ start_speech() {
   # that: a silent stream asking for 20 ms keeps each text's playing to its own length.
   pacat --raw --latency-msec=20 /dev/zero &
   stop_pids+=($!)
-  cat >"$speech/conf/speechd.conf" <<EOF
-LogLevel 5
-LogDir "$speech"
-DefaultLanguage "ja"
-DefaultModule velkari-ja
-AddModule "velkari-ja" "sd_generic" "velkari-ja.conf"
-SymbolsPreproc "char"
-SymbolsPreprocFile "symbols.dic"
-SymbolsPreprocFile "emojis.dic"
-SymbolsPreprocFile "orca.dic"
-SymbolsPreprocFile "orca-chars.dic"
-EOF
-  # At espeak-ng's default rate, whatever rate the reader asks for: the slowest a student would set.
-  cat >"$speech/conf/modules/velkari-ja.conf" <<'EOF'
-GenericExecuteSynth "printf %s \'$DATA\' | kakasi -JH -i utf8 -o utf8 | espeak-ng -v ja --stdout | paplay"
-GenericCmdDependency "kakasi"
-GenericCmdDependency "espeak-ng"
-GenericCmdDependency "paplay"
-AddVoice "ja" "FEMALE1" "ja"
-GenericLanguage "ja" "ja" "utf-8"
-EOF
+  {
+    echo 'LogLevel 5'
+    echo "LogDir \"$speech\""
+    echo 'DefaultLanguage "ja"'
+    if [ -x "$openjtalk_module" ]; then
+      # The module's configuration as Debian ships it.
+      cp /etc/speech-dispatcher/modules/openjtalk.conf "$speech/conf/modules/"
+      echo 'AddModule "openjtalk" "sd_openjtalk" "openjtalk.conf"'
+      echo 'DefaultModule openjtalk'
+    else
+      generic_openjtalk "$speech/handed" >"$speech/conf/modules/openjtalk-generic.conf"
+      echo 'AddModule "openjtalk-generic" "sd_generic" "openjtalk-generic.conf"'
+      echo 'DefaultModule openjtalk-generic'
+    fi
+    grep -E '^\s*SymbolsPreproc(File)?\s' /etc/speech-dispatcher/speechd.conf
+  } >"$speech/conf/speechd.conf"
   HOME=$speech XDG_RUNTIME_DIR=$speech/runtime speech-dispatcher -s -t 0 -C "$speech/conf" -L "$speech" \
     -c unix_socket -S "$speech/speechd.socket" >"$speech/speechd.out" 2>&1 &
   stop_pids+=($!)
   for _ in $(seq 100); do [ -S "$speech/speechd.socket" ] && break; sleep 0.1; done
   export SPEECHD_ADDRESS=unix_socket:$speech/speechd.socket
+}
+
+# generic_openjtalk FOLDER: the generic module's configuration that has open_jtalk read each text at
+# its own speed (whatever rate the reader asks for) and paplay play it, and keeps the text open_jtalk
+# reads in FOLDER. The module puts the text for the first $DATA only, each quote escaped, so $DATA
+# stands once, inside '…'.
+generic_openjtalk() {
+  cat <<EOF
+GenericExecuteSynth "printf %s \'\$DATA\' | tee $1/\$(date +%s.%N) | open_jtalk -x $openjtalk_dictionary -m $openjtalk_voice -ow /dev/stdout | paplay"
+GenericCmdDependency "open_jtalk"
+GenericCmdDependency "paplay"
+AddVoice "ja" "MALE1" "ja"
+GenericLanguage "ja" "ja" "utf-8"
+EOF
 }
