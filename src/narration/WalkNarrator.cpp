@@ -124,7 +124,7 @@ QString TWalkNarrator::Said(const QString &text, bool key, qint64 now)
     return text;
 }
 
-QString TWalkNarrator::Rested(double x, const TViewBand &view, qint64 now)
+QString TWalkNarrator::Rested(double x, const TViewBand &view, qint64 now, bool routineHeld)
 {
     const long long step = WalkSteps(Origin, x), from = RestStep;
     if (step <= RestStep) { // not past the last rest: nothing walked to speak of
@@ -171,7 +171,7 @@ QString TWalkNarrator::Rested(double x, const TViewBand &view, qint64 now)
                     now);
     }
     const QString text = Joined({unit, routine});
-    if (now < FVoiceFreeAt || text.isEmpty() || !HeardBeforeTurn(step, view, SpeakingMs(text))) {
+    if (routineHeld || now < FVoiceFreeAt || text.isEmpty() || !HeardBeforeTurn(step, view, SpeakingMs(text))) {
         LastKey = false;
         return {};
     }

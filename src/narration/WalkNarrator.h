@@ -44,8 +44,10 @@ public:
     void JoinAt(double x);
 
     // The cursor came to rest at x, walking across `view` (it ends at the view's right edge).
-    // Returns what to say, empty for nothing.
-    QString Rested(double x, const TViewBand &view, qint64 now);
+    // Returns what to say, empty for nothing. With `routineHeld` (the student is pressing a button,
+    // and the reader has already stopped speaking for it), routine is left out, so that nothing stands
+    // before what the press will say.
+    QString Rested(double x, const TViewBand &view, qint64 now, bool routineHeld = false);
     QString Paused(double x, qint64 now);
     QString Continued(double x, qint64 now);
     QString Ended(double x, qint64 now);

@@ -8,6 +8,7 @@
 #include <QAccessible>
 
 #include <algorithm>
+#include <utility>
 
 TReaderSession::TReaderSession(QObject *owner, TAnnouncer *announcer)
     : Owner(owner)
@@ -29,14 +30,30 @@ void TReaderSession::WalkStarts(double origin)
     NarratorBehind = false;
 }
 
-void TReaderSession::Rested(const TAnimationCursor &c, const TViewBand &view)
+// A key moment is said at once; routine waits for the next tick, after the input that came during the
+// step (a slide takes 0.39 s and reads none): a press of a button meanwhile, which the reader has
+// already stopped speaking for, leaves it out.
+void TReaderSession::Rested(const TAnimationCursor &c, const TViewBand &view, bool pressing)
 {
-    if (Listens(c))
-        Say(Narrator.Rested(c.CursorX, view, Uptime.elapsed()));
+    if (!Listens(c))
+        return;
+    const QString text = Narrator.Rested(c.CursorX, view, Uptime.elapsed(), pressing);
+    if (Narrator.LastWasKey())
+        Say(text);
+    else
+        Routine = text;
+}
+
+void TReaderSession::Ticked(bool pressing)
+{
+    const QString text = std::exchange(Routine, QString());
+    if (!pressing)
+        Say(text);
 }
 
 void TReaderSession::Stopped(const TAnimationCursor &c, const TViewBand &view, bool resuming)
 {
+    Routine.clear(); // what the student's press says comes first
     if (!Listens(c))
         return;
     const double x = c.CursorX;

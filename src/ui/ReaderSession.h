@@ -30,8 +30,12 @@ public:
     void WalkStarts(double origin);
     // The cursor was put back at `origin` (the coefficients were applied).
     void WalkReset(double origin) { Narrator.Reset(origin); }
-    // The walk came to rest where the cursor stands, walking across `view`.
-    void Rested(const TAnimationCursor &c, const TViewBand &view);
+    // The walk came to rest where the cursor stands, walking across `view`; with `pressing`, while
+    // the student is pressing a button of the walk.
+    void Rested(const TAnimationCursor &c, const TViewBand &view, bool pressing);
+    // A tick of the walk's timer, before the walk steps on or waits: what the last rest had to say as
+    // routine is said now, unless the student is `pressing` a button of the walk.
+    void Ticked(bool pressing);
     // The walk was paused, continued (`resuming`), or ended at the right edge of `view`.
     void Stopped(const TAnimationCursor &c, const TViewBand &view, bool resuming);
 
@@ -55,6 +59,7 @@ private:
     bool NarratorBehind = false; // rests went by while no assistive technology was active
     QElapsedTimer Uptime;        // the narrator's clock
     qint64 SayingUntil = -1;     // the key moment last said is being said until then (Uptime)
+    QString Routine;             // what the last rest has to say as routine, said at the next tick
     TScreenReaderWatch *ScreenReader = nullptr;
     std::function<bool()> ScreenReaderCheck;
 };

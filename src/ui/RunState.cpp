@@ -19,11 +19,7 @@ void TFormMain::ButtonBeginClick()
         return;
     ApplyCoefficients();
     Reader->WalkStarts(FCursor.CursorX);
-    // Run can no longer hold the focus. The graph takes it rather than the next control, so that a screen
-    // reader says one short name that belongs to the walk ("グラフ") before the walk's start, and the
-    // arrows still pan (the graph acts on no key; the window's handler takes them).
-    if (ButtonBegin->hasFocus())
-        Graph->setFocus(Qt::OtherFocusReason);
+    LetGoOfFocusBeforeDisabling(ButtonBegin);
     ButtonBegin->setEnabled(false);
     SetRunning(true);
     ButtonStop->setEnabled(true);
@@ -34,9 +30,21 @@ void TFormMain::ButtonStopClick()
 {
     const bool resuming = ButtonStop->Tag() == Paused;
     SetRunning(resuming);
+    if (FCursor.CursorX >= FView.ViewRight)
+        LetGoOfFocusBeforeDisabling(ButtonStop); // the walk has ended
     ButtonStop->setEnabled(FCursor.CursorX < FView.ViewRight);
     GraphChanged(); // paused, continued or ended
     Reader->Stopped(FCursor, FView, resuming);
+}
+
+// A button about to be disabled can no longer hold the focus. It lets it go rather than pass it on to
+// the next control, whose name (and a chart's whole description) a screen reader would say before
+// what the walk says: with no control focused a reader says nothing, the window's own key handler
+// takes the arrows (they pan, as from any control but a button), and Tab starts at the first control.
+void TFormMain::LetGoOfFocusBeforeDisabling(QWidget *button)
+{
+    if (button->hasFocus())
+        button->clearFocus();
 }
 
 void TFormMain::SetRunning(bool running)
@@ -52,7 +60,10 @@ void TFormMain::SetRunning(bool running)
 
 void TFormMain::TimerTimer()
 {
-    if (!Graph || Reader->Holds())
+    if (!Graph)
+        return;
+    Reader->Ticked(ButtonStop->isDown());
+    if (Reader->Holds())
         return;
     try {
         EraseMarks();
@@ -70,7 +81,9 @@ void TFormMain::AnimationStep()
             ButtonStopClick();
         } else {
             GraphChanged(); // the walk has come to rest
-            Reader->Rested(FCursor, FView);
+            // A reader stops speaking as the student presses Stop; a routine text said between the
+            // press and the release would be heard before the pause.
+            Reader->Rested(FCursor, FView, ButtonStop->isDown());
         }
     } catch (...) {
         Pause();

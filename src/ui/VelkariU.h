@@ -106,6 +106,7 @@ private:
     void ButtonStopClick();
     void TimerTimer();
     void SetRunning(bool running);
+    void LetGoOfFocusBeforeDisabling(QWidget *button);
     void AnimationStep();
     void EraseMarks();
     void Pause();

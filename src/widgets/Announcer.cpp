@@ -75,19 +75,22 @@ void TAnnouncer::Announce(const QString &text)
     if (text.isEmpty())
         return;
     FText = text;
+    // Orca ends a text that ends in a letter with a ".", which speech-dispatcher's symbol table then
+    // says as a word ("ピリオド"): a space after the text keeps it off, and the voice says nothing of it.
+    const QString said = text + QLatin1Char(' ');
     AnnouncedAt = Clock.elapsed();
     AskedAt = -1;
     // Whatever the toolkit asks while it sends the signals is not a reader asking.
     Sending = true;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     if (QAccessible::isActive()) {
-        QAccessibleAnnouncementEvent event(this, text);
+        QAccessibleAnnouncementEvent event(this, said);
         QAccessible::updateAccessibility(&event);
     }
 #else
     // Shown: Qt sends the "showing" state (only while an assistive technology is active), the reader
     // asks for the name and says it.
-    auto *note = new TAnnouncement(text, this);
+    auto *note = new TAnnouncement(said, this);
     Notes.append(note);
     note->show();
     while (Notes.size() > KeptNotes)

@@ -49,7 +49,7 @@ def close(a, b):
     return math.isclose(a, b, rel_tol=1e-4, abs_tol=1e-6)
 
 
-CURSOR = re.compile(rf'カーソルは x = {NUMBER} にあります。元の関数 F の値は {NUMBER}、傾き、つまり導関数 f の値は {NUMBER} です。')
+CURSOR = re.compile(rf'カーソルは x = {NUMBER} にあります 元の関数 F の値は {NUMBER} 傾き つまり 導関数 f の値は {NUMBER} です')
 
 
 def main():
@@ -100,7 +100,7 @@ def check_view(app, graph):
                      + NUMBER, text)
     check('the description says F in words: powers said, signs folded into the operators',
           said and value(said.group(1)) == 0.1, text)
-    ranges = re.search(rf'x が {NUMBER} から {NUMBER} まで、y が {NUMBER} から {NUMBER} まで', text)
+    ranges = re.search(rf'x が {NUMBER} から {NUMBER} まで y が {NUMBER} から {NUMBER} まで', text)
     zoom = re.search(r'1 単位あたり ([0-9]+) ピクセル', text)
     if not check('the description gives the ranges and the zoom', ranges and zoom, text):
         return
@@ -116,7 +116,7 @@ def check_view(app, graph):
     check('y spans the graph height', close((top - bottom) * scale, h), f'{bottom}..{top} at {scale} in {h}')
     check('x = 0 at the centre column', close(left, -(w // 2) / scale), left)
     check('y = 0 at the centre row', close(top, (h // 2) / scale), top)
-    check('before a walk, the description says how to start one', '「実行」' in text, text)
+    check('before a walk, the description says how to start one', '実行 ボタンで歩みが始まります' in text, text)
     # A reader sets the zoom in pixels per unit too: 100 is the bar's position 50.
     bar.queryValue().currentValue = 100
     check('the zoom set through the track bar reaches the graph',

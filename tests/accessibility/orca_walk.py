@@ -241,7 +241,9 @@ def walk(velkari):
     listen(30)
 
     moments['run'] = press(run_at)
-    pump(8)  # running, as a student listens
+    # Running, as a student listens: to the start and the first turning point, then pauses.
+    wait_for(lambda: any(('極大' in m.text or '極小' in m.text) and m.queued >= moments['run']
+                         for m in speech.follow().said), 60)
     listen(20)
     moments['stop'] = press(stop_at)
     paused = wait_for(lambda: '一時停止中' in graph.description and graph.description, 20)

@@ -268,6 +268,23 @@ TEST_P(UnitBeforeATurn, IsSaidWhenItEndsBeforeTheWalkGetsThere)
     EXPECT_GT(speaking, 4 * SlideMs);
 }
 
+// While the student presses a button (the reader has stopped speaking for the press), routine is left
+// out, so that it is not heard before what the press says; a key moment is still said.
+TEST(Narration, RoutineWaitsWhileAButtonIsPressed)
+{
+    SetCoefficients(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("-3.9"),
+                    QStringLiteral("0"), QStringLiteral("1"));
+    TWalkNarrator narrator;
+    narrator.Start(-0.4125);
+    const TViewBand view{-0.4125, 5, -9, 9};
+    for (long long step = 1; step < 15; ++step)
+        narrator.Rested(WalkPosition(-0.4125, step), view, 1000 * step);
+    EXPECT_EQ(narrator.Rested(WalkPosition(-0.4125, 15), view, 60000, true), QString()); // "1 下り坂" held
+    for (long long step = 16; step < 24; ++step)
+        narrator.Rested(WalkPosition(-0.4125, step), view, 60000 + step, true);
+    EXPECT_EQ(narrator.Rested(WalkPosition(-0.4125, 24), view, 70000, true), QStringLiteral("1点キューゴー で極小"));
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Turns, UnitBeforeATurn, testing::Values(
     UnitCase{"turn_nine_advances_ahead", "3.9", true},

@@ -33,8 +33,9 @@ private slots:
     }
 
     void statesFollowTheButtons();
-    void runHandsItsFocusToTheGraphWhereArrowsStillPan_data();
-    void runHandsItsFocusToTheGraphWhereArrowsStillPan();
+    void runLetsGoOfItsFocusAndArrowsStillPan_data();
+    void runLetsGoOfItsFocusAndArrowsStillPan();
+    void theEndLetsGoOfStopsFocus();
     void continueAtTheRightEdgeDisablesStopAtOnce_data();
     void continueAtTheRightEdgeDisablesStopAtOnce();
     void runRestartsAtTheLeftEdge();
@@ -101,42 +102,54 @@ void TestRun::statesFollowTheButtons()
     verifyState("続　行", 2, false, true, false);
 }
 
-// Run disables itself: a focus it held goes to the graph, not on to the next control (whose long name
-// a screen reader would say first); the arrows pan from there as from any control but a button, and
-// Tab goes on from there. A focus elsewhere stays where it is.
-void TestRun::runHandsItsFocusToTheGraphWhereArrowsStillPan_data()
+// Run disables itself: a focus it held is let go, not passed on to the next control (whose long name a
+// screen reader would say first); the arrows pan through the window's own handler, as from any control
+// but a button, and Tab goes on from the first control. A focus elsewhere stays where it is.
+void TestRun::runLetsGoOfItsFocusAndArrowsStillPan_data()
 {
     QTest::addColumn<QString>("focused");
     QTest::addColumn<bool>("byMouse"); // or by its press action, as a screen reader presses, the focus left alone
-    QTest::addColumn<bool>("toGraph");
+    QTest::addColumn<bool>("letGo");
     QTest::newRow("clicked") << "EditF2" << true << true;
     QTest::newRow("pressed while it has the focus") << "ButtonBegin" << false << true;
     QTest::newRow("pressed while a box has the focus") << "EditF2" << false << false;
 }
 
-void TestRun::runHandsItsFocusToTheGraphWhereArrowsStillPan()
+void TestRun::runLetsGoOfItsFocusAndArrowsStillPan()
 {
     QFETCH(QString, focused);
     QFETCH(bool, byMouse);
-    QFETCH(bool, toGraph);
+    QFETCH(bool, letGo);
     F->focus(focused.toLatin1());
     if (byMouse)
         QTest::mouseClick(run(), Qt::LeftButton); // the click gives Run the focus first
     else
         run()->click();
-    QWidget *now = QApplication::focusWidget();
-    QVERIFY(now);
-    QCOMPARE(now == F->graph(), toGraph);
-    if (!toGraph) {
-        QCOMPARE(now->objectName(), focused);
+    QVERIFY(F->form().isActiveWindow());
+    if (!letGo) {
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), focused);
         return;
     }
+    QCOMPARE(QApplication::focusWidget(), nullptr);
     const double centreX = F->form().View().CenterX;
-    QTest::keyClick(now, Qt::Key_Right);
+    QTest::keyClick(&F->form(), Qt::Key_Right);
     QCOMPARE(F->form().View().CenterX, centreX + 2);
-    QCOMPARE(QApplication::focusWidget(), F->graph()); // an arrow pans, it does not move the focus
-    QTest::keyClick(now, Qt::Key_Tab);
-    QVERIFY(QApplication::focusWidget() != F->graph());
+    QTest::keyClick(&F->form(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), stop()); // the first control that can take it
+}
+
+// The walk ends with Stop (続行) disabled: a focus it held is let go too.
+void TestRun::theEndLetsGoOfStopsFocus()
+{
+    setPolynomial({"0", "0", "0", "0", "1", "1"});
+    click(run());
+    click(stop()); // pauses, and the click gives Stop the focus
+    QCOMPARE(QApplication::focusWidget(), stop());
+    click(stop()); // continues
+    walkToTheEnd();
+    QVERIFY(!stop()->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), nullptr);
 }
 
 void TestRun::continueAtTheRightEdgeDisablesStopAtOnce_data()

@@ -38,21 +38,22 @@ TEST_F(Announcing, EachTextIsANotificationOfItsOwnNamedByIt)
     EXPECT_EQ(bar->role(), QAccessible::StatusBar);
     EXPECT_TRUE(notes().isEmpty());
 
-    announcer->Announce(QStringLiteral("x = マイナス 2 で一時停止。"));
-    announcer->Announce(QStringLiteral("続けます。"));
+    announcer->Announce(QStringLiteral("マイナス 2 で停止"));
+    announcer->Announce(QStringLiteral("続けます"));
     ASSERT_EQ(notes().size(), 2);
     ASSERT_NE(face(notes()[0]), nullptr);
     EXPECT_EQ(face(notes()[0])->role(), QAccessible::Notification);
-    // Asked late, the first still says its own text, not the one after it, and nothing is joined.
-    EXPECT_EQ(face(notes()[0])->text(QAccessible::Name), QStringLiteral("x = マイナス 2 で一時停止。"));
-    EXPECT_EQ(face(notes()[1])->text(QAccessible::Name), QStringLiteral("続けます。"));
-    EXPECT_EQ(announcer->Text(), QStringLiteral("続けます。"));
+    // Asked late, the first still says its own text, not the one after it, and nothing is joined. Each
+    // ends in a space, so that Orca adds no "." after it (said "ピリオド" by speech-dispatcher).
+    EXPECT_EQ(face(notes()[0])->text(QAccessible::Name), QStringLiteral("マイナス 2 で停止 "));
+    EXPECT_EQ(face(notes()[1])->text(QAccessible::Name), QStringLiteral("続けます "));
+    EXPECT_EQ(announcer->Text(), QStringLiteral("続けます"));
 }
 
 TEST_F(Announcing, OnlyQuestionsAboutTheLastTextAreNoted)
 {
-    announcer->Announce(QStringLiteral("x = 1、上り坂。"));
-    announcer->Announce(QStringLiteral("x がおよそ 1.5 で極大。"));
+    announcer->Announce(QStringLiteral("1 上り坂"));
+    announcer->Announce(QStringLiteral("1点ゴ で極大"));
     EXPECT_EQ(announcer->SinceAsked(), -1);
     face(notes()[0])->text(QAccessible::Name); // a reader catching up on the first
     EXPECT_EQ(announcer->SinceAsked(), -1);
@@ -71,11 +72,11 @@ TEST_F(Announcing, NothingIsNotedBeforeTheFirstText)
 TEST_F(Announcing, OnlyTheLastFewNotificationsAreKept)
 {
     for (int i = 0; i < TAnnouncer::KeptNotes + 5; ++i)
-        announcer->Announce(QStringLiteral("x = %1、上り坂。").arg(i));
+        announcer->Announce(QStringLiteral("%1 上り坂").arg(i));
     ASSERT_EQ(notes().size(), TAnnouncer::KeptNotes);
-    EXPECT_EQ(face(notes().first())->text(QAccessible::Name), QStringLiteral("x = 5、上り坂。"));
+    EXPECT_EQ(face(notes().first())->text(QAccessible::Name), QStringLiteral("5 上り坂 "));
     EXPECT_EQ(face(notes().last())->text(QAccessible::Name),
-              QStringLiteral("x = %1、上り坂。").arg(TAnnouncer::KeptNotes + 4));
+              QStringLiteral("%1 上り坂 ").arg(TAnnouncer::KeptNotes + 4));
 }
 
 } // namespace
