@@ -259,6 +259,9 @@ void TFormMain::BuildButtonColumn()
     ButtonBegin = MakeButton(PanelMain, "ButtonBegin", {24, 72, 89, 33}, QStringLiteral("実　行"), true);
     ButtonStop = MakeButton(PanelMain, "ButtonStop", {24, 120, 89, 33}, QStringLiteral("停　止"), false);
     ButtonContinue = MakeButton(PanelMain, "ButtonContinue", {24, 240, 89, 33}, QStringLiteral("続　行"), false);
+    // A click on Run or Stop does not take the focus into them (see PressTakesFocusAway); Tab does.
+    ButtonBegin->setFocusPolicy(Qt::TabFocus);
+    ButtonStop->setFocusPolicy(Qt::TabFocus);
     Reader = std::make_unique<TReaderSession>(this, new TAnnouncer(PanelMain)); // heard, not seen
     PanelClose = MakePanel(PanelMain, "PanelClose", {1, 376, 132, 50});
     PanelClose->SetBevel(false);
@@ -381,7 +384,20 @@ bool TFormMain::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::KeyPress)
         return PreviewKey(watched, static_cast<QKeyEvent *>(event));
+    if (event->type() == QEvent::MouseButtonPress && (watched == ButtonBegin || watched == ButtonStop))
+        PressTakesFocusAway(static_cast<QWidget *>(watched));
     return QWidget::eventFilter(watched, event);
+}
+
+// A press of a walk's button takes the focus from the control that held it, as any click on a button
+// does (a box applies what was typed), but gives it to no control: a screen reader (Orca 48) would
+// say the button's name and role before what the press says, a second late. With no control focused
+// the window's own key handler takes the arrows.
+void TFormMain::PressTakesFocusAway(QWidget *button)
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (button->isEnabled() && focused && focused != button && focused->window() == this)
+        focused->clearFocus();
 }
 
 // Sees every key press before the focused control. Returns whether the control is kept from it.

@@ -107,6 +107,7 @@ private:
     void TimerTimer();
     void SetRunning(bool running);
     void LetGoOfFocusBeforeDisabling(QWidget *button);
+    void PressTakesFocusAway(QWidget *button);
     void AnimationStep();
     void EraseMarks();
     void Pause();

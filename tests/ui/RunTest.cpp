@@ -36,6 +36,7 @@ private slots:
     void runLetsGoOfItsFocusAndArrowsStillPan_data();
     void runLetsGoOfItsFocusAndArrowsStillPan();
     void theEndLetsGoOfStopsFocus();
+    void clickingStopLeavesTheBoxButFocusesNothing();
     void continueAtTheRightEdgeDisablesStopAtOnce_data();
     void continueAtTheRightEdgeDisablesStopAtOnce();
     void runRestartsAtTheLeftEdge();
@@ -122,7 +123,7 @@ void TestRun::runLetsGoOfItsFocusAndArrowsStillPan()
     QFETCH(bool, letGo);
     F->focus(focused.toLatin1());
     if (byMouse)
-        QTest::mouseClick(run(), Qt::LeftButton); // the click gives Run the focus first
+        QTest::mouseClick(run(), Qt::LeftButton); // takes the focus from the box, gives it to no control
     else
         run()->click();
     QVERIFY(F->form().isActiveWindow());
@@ -139,17 +140,32 @@ void TestRun::runLetsGoOfItsFocusAndArrowsStillPan()
     QCOMPARE(QApplication::focusWidget(), stop()); // the first control that can take it
 }
 
-// The walk ends with Stop (続行) disabled: a focus it held is let go too.
+// The walk ends with Stop (続行) disabled: a focus it held (reached with Tab) is let go too.
 void TestRun::theEndLetsGoOfStopsFocus()
 {
     setPolynomial({"0", "0", "0", "0", "1", "1"});
     click(run());
-    click(stop()); // pauses, and the click gives Stop the focus
+    QTest::keyClick(&F->form(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), stop());
-    click(stop()); // continues
     walkToTheEnd();
     QVERIFY(!stop()->isEnabled());
     QCOMPARE(QApplication::focusWidget(), nullptr);
+}
+
+// A click on Stop takes the focus from a box, which applies what was typed as on leaving it (the walk
+// starts again from the left edge), and gives it to no control: a screen reader says no button's name
+// before the pause.
+void TestRun::clickingStopLeavesTheBoxButFocusesNothing()
+{
+    click(run());
+    walkTo(-2);
+    F->focus("EditF0");
+    F->find<QLineEdit>("EditF0")->setText(QStringLiteral("1"));
+    click(stop());
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+    QCOMPARE(Polynomial().a0, 1.0);
+    QCOMPARE(F->form().Cursor().CursorX, F->form().View().ViewLeft);
+    verifyState("続　行", 2, true, true, false);
 }
 
 void TestRun::continueAtTheRightEdgeDisablesStopAtOnce_data()
