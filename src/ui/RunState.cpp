@@ -55,6 +55,8 @@ void TFormMain::SetRunning(bool running)
         Timer->start();
     else
         Timer->stop();
+    if (running) // Run turns off again as the walk continues
+        LetGoOfFocusBeforeDisabling(ButtonBegin);
     ButtonBegin->setEnabled(!running);
 }
 

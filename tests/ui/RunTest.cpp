@@ -37,6 +37,7 @@ private slots:
     void runLetsGoOfItsFocusAndArrowsStillPan();
     void theEndLetsGoOfStopsFocus();
     void clickingStopLeavesTheBoxButFocusesNothing();
+    void continuingLetsGoOfRunsFocus();
     void continueAtTheRightEdgeDisablesStopAtOnce_data();
     void continueAtTheRightEdgeDisablesStopAtOnce();
     void runRestartsAtTheLeftEdge();
@@ -149,6 +150,18 @@ void TestRun::theEndLetsGoOfStopsFocus()
     QCOMPARE(QApplication::focusWidget(), stop());
     walkToTheEnd();
     QVERIFY(!stop()->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), nullptr);
+}
+
+// Paused, Run is a tab stop again; continuing turns it off and lets a focus it held go too.
+void TestRun::continuingLetsGoOfRunsFocus()
+{
+    click(run());
+    click(stop()); // pauses
+    F->focus("ButtonBegin");
+    QCOMPARE(QApplication::focusWidget(), run());
+    stop()->click(); // continues, as a screen reader's press action does, the focus left alone
+    QVERIFY(!run()->isEnabled());
     QCOMPARE(QApplication::focusWidget(), nullptr);
 }
 
