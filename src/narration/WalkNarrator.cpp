@@ -179,6 +179,10 @@ QString TWalkNarrator::Rested(double x, const TViewBand &view, qint64 now, bool 
     return Said(text, false, now);
 }
 
+// How many advances a routine text looks ahead for a turning point at most (a view some 10 000 units
+// wide).
+constexpr long long MaxLookAhead = 100000;
+
 // Whether a routine text that takes `speakingMs` to say, said at this rest, is over before the walk
 // reaches a turning point or its end: f changes sign, or the right edge comes. The walk takes at least
 // a slide's frames at each rest where F is in view, and no time to speak of elsewhere.
@@ -190,7 +194,8 @@ bool TWalkNarrator::HeardBeforeTurn(long long step, const TViewBand &view, qint6
             qint64 walked = 0;
             for (long long i = step + 1; walked < speakingMs; ++i) {
                 const double x = WalkPosition(Origin, i);
-                if (x >= view.ViewRight)
+                // Far from the origin an advance may no longer move x: looked at no further.
+                if (x >= view.ViewRight || i - step > MaxLookAhead)
                     return false;
                 const double f = EvalF(x);
                 const double slope = EvalSlope(x);

@@ -268,6 +268,19 @@ TEST_P(UnitBeforeATurn, IsSaidWhenItEndsBeforeTheWalkGetsThere)
     EXPECT_GT(speaking, 4 * SlideMs);
 }
 
+// Far from the origin an advance barely moves x (1e17 + 0.1 is 1e17): a routine text looks ahead for a
+// turn a bounded way, and leaves itself out, rather than walking the whole view (which would not end).
+TEST(Narration, LookingAheadEndsFarFromTheOrigin)
+{
+    SetCoefficients(QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                    QStringLiteral("-4.5"), QStringLiteral("1")); // in the band, below the view: no slide
+    TWalkNarrator narrator;
+    narrator.Start(1e17);
+    const TViewBand view{1e17, 2e17, -4, 4};
+    EXPECT_TRUE(narrator.Rested(1e17 + 64, view, 0).contains(QStringLiteral("から始めます")));
+    EXPECT_EQ(narrator.Rested(1e17 + 4096, view, 60000), QString()); // "表示範囲に戻りました" left out
+}
+
 // While the student presses a button (the reader has stopped speaking for the press), routine is left
 // out, so that it is not heard before what the press says; a key moment is still said.
 TEST(Narration, RoutineWaitsWhileAButtonIsPressed)
