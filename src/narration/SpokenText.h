@@ -6,7 +6,6 @@
 // operator before it, and a number is rounded to what a listener can take in. What the boxes show
 // is not touched: these texts go only to names, descriptions and announcements.
 
-#include <QChar>
 #include <QString>
 #include <QStringList>
 

@@ -16,7 +16,6 @@
 
 #include "WalkSteps.h"
 
-#include <QChar>
 #include <QString>
 #include <QtGlobal>
 
@@ -28,8 +27,8 @@ public:
     // "=" four ("エックス", "イコール"); a space is a pause; a voice also takes a moment to begin and
     // to fall silent. Fitted to Debian's Japanese voice, Open JTalk, at its default rate (the slowest a
     // student would meet: 124 ms a mora, 0.5 s a pause, 1 s to make and end the sound, over the walk's
-    // texts), then rounded up: it errs on the long side, by up to a second, never short by more
-    // than a few hundredths. A faster voice finishes earlier.
+    // texts), then rounded up: it errs on the long side, by 0.03 to 0.9 s there, never short. A
+    // faster voice finishes earlier.
     static qint64 SpeakingMs(const QString &text);
     static constexpr qint64 MsPerMora = 125;
     static constexpr qint64 PauseMs = 550;
